@@ -21,9 +21,10 @@
 
 namespace zav {
 
-HeldDocumentWindow::HeldDocumentWindow(QWidget* owner, const QString& sourceField, const QString& postQuestion)
-    : TfmNotaFact(owner), FSourceField(sourceField), m_postQuestion(postQuestion)
+HeldDocumentWindow::HeldDocumentWindow(QWidget* owner, const QString& postQuestion)
+    : TfmNotaFact(owner), m_postQuestion(postQuestion)
 {
+    tblDetalle->setMasterFields(kSourceField + u';' + kPrefixField + u';' + kNumberField);
     disconnect(dedNumber, &QLineEdit::editingFinished, this, nullptr);
     // An annulment does not apply: such a document is taken back by
     // deleting it.
@@ -122,7 +123,7 @@ QString HeldDocumentWindow::sourceNumbering() const
 {
     if (!tblMaestro->active() || !TblFuentes->active())
         return {};
-    const QString source = tblMaestro->fieldByName(FSourceField)->asString().trimmed();
+    const QString source = tblMaestro->fieldByName(kSourceField)->asString().trimmed();
     if (source.isEmpty())
         return {};
     return TblFuentes->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
@@ -135,7 +136,7 @@ void HeldDocumentWindow::sourceSearch()
     if (SearchDialog().SearchTable(dtsFuentes, TblFuentes, {QStringLiteral("CDGOFTE"), QStringLiteral("DESCFTE")},
                                    {QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")},
                                    QStringLiteral("Seleccione un Tipo de Documento")) == TfmSrchDlg::mrOk) {
-        tblMaestro->fieldByName(FSourceField)->setAsString(TblFuentes->fieldByName(QStringLiteral("CDGOFTE"))->asString());
+        tblMaestro->fieldByName(kSourceField)->setAsString(TblFuentes->fieldByName(QStringLiteral("CDGOFTE"))->asString());
         dedFnte->setFocus();
     }
 }
@@ -153,7 +154,7 @@ bool HeldDocumentWindow::FormKeyDown(QKeyEvent* event)
 void HeldDocumentWindow::LlaveChange(data::Field& sender)
 {
     LineDocumentForm::LlaveChange(sender);
-    if (sender.fieldName().compare(FSourceField, Qt::CaseInsensitive) != 0 ||
+    if (sender.fieldName().compare(kSourceField, Qt::CaseInsensitive) != 0 ||
         tblMaestro->state() != data::DatasetState::Insert)
         return;
     const QString kind = sourceNumbering();

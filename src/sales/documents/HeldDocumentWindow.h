@@ -31,10 +31,15 @@ public:
     // posts the document, which would leave this line out of it.
     void PostDetailLine() override;
 
+    // The key fields of the header and of its lines.
+    static inline const QString kSourceField = QStringLiteral("FUENTE");
+    static inline const QString kPrefixField = QStringLiteral("PREFIJO");
+    static inline const QString kNumberField = QStringLiteral("CBNTE");
+
 protected:
-    // sourceField: the header's source field; postQuestion: what the
-    // navigator's post of the document being entered asks.
-    HeldDocumentWindow(QWidget* owner, const QString& sourceField, const QString& postQuestion);
+    // postQuestion: what the navigator's post of the document being
+    // entered asks.
+    HeldDocumentWindow(QWidget* owner, const QString& postQuestion);
 
     // What the confirmed save writes in the header save's unit: the kind's
     // posting and the header's write, in the order the kind needs.
@@ -68,7 +73,6 @@ protected:
     // The sources of the window's class; the one chosen into the header.
     void sourceSearch();
 
-    const QString FSourceField;
 
 private:
     QString m_postQuestion;

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 #include <utility>
@@ -422,6 +423,14 @@ QString InvoiceWindow::PrintLead() const
 void InvoiceWindow::PrintDocumentStandard()
 {
     PrintStandardInvoice(document().params, PrintLead());
+}
+
+void InvoiceWindow::FillHeader(const QVariantMap& values, const QStringList& except)
+{
+    const QScopedValueRollback<bool> filling(m_fillingHeader, true);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!except.contains(it.key()))
+            tblMaestro->fieldByName(it.key())->setValue(it.value());
 }
 
 } // namespace zav

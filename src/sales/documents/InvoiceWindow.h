@@ -92,6 +92,11 @@ protected:
     // The confirmed save's question and the instalment plan's check against
     // the invoice's total; false (told) when either refuses.
     bool ConfirmInvoiceSave();
+    // The header's fields from what the invoice bills (a pending line's
+    // values), but those named; the boxes' change handlers see
+    // fillingHeader() meanwhile.
+    void FillHeader(const QVariantMap& values, const QStringList& except = {});
+    bool fillingHeader() const { return m_fillingHeader; }
 
     QWidget* afterCustomer = nullptr;
     bool askAuthorisation = true;
@@ -102,6 +107,7 @@ protected:
 
 private:
     bool m_posted = false;
+    bool m_fillingHeader = false;
 };
 
 } // namespace zav

@@ -43,14 +43,11 @@ namespace zav {
 
 namespace {
 
-const QString kDevSource = QStringLiteral("FUENTE");
-const QString kDevPrefix = QStringLiteral("PREFIJO");
-const QString kDevNumber = QStringLiteral("CBNTE");
 const QString kDevInvoice = QStringLiteral("FACTURA");
 
 } // namespace
 
-TfmDevVentas::TfmDevVentas(QWidget* owner) : HeldDocumentWindow(owner, kDevSource, kReturnPostQuestion)
+TfmDevVentas::TfmDevVentas(QWidget* owner) : HeldDocumentWindow(owner, kReturnPostQuestion)
 {
     setObjectName(QStringLiteral("fmDevVentas"));
     setWindowTitle(QString::fromUtf8("Devolución por Ventas"));
@@ -58,17 +55,16 @@ TfmDevVentas::TfmDevVentas(QWidget* owner) : HeldDocumentWindow(owner, kDevSourc
     tblMaestro->setIndexName(QStringLiteral("DEVOLUCION"));
     tblDetalle->setTableName(QStringLiteral("TBLDEVIT"));
     tblDetalle->setIndexName(QStringLiteral("DEVOLUCION"));
-    tblDetalle->setMasterFields(QStringLiteral("FUENTE;PREFIJO;CBNTE"));
     TblConcAdi->setTableName(QStringLiteral("TBLDEVAD"));
     TblConcAdi->setIndexName(QStringLiteral("DEVOLUCION"));
     TblConcAdi->setMasterFields(QStringLiteral("FUENTE;PREFIJO;CBNTE"));
     if (data::Field* kind = tblMaestro->findField(QStringLiteral("TipoCons")))
-        kind->setKeyFields(kDevSource);
+        kind->setKeyFields(kSourceField);
     QryItems = makeQuery(QStringLiteral("QryItems"));
 
-    dedFnte->setDataField(kDevSource);
-    dedPref->setDataField(kDevPrefix);
-    dedNumber->setDataField(kDevNumber);
+    dedFnte->setDataField(kSourceField);
+    dedPref->setDataField(kPrefixField);
+    dedNumber->setDataField(kNumberField);
     ddFecha->setDataField(QStringLiteral("FECHA"));
     ddFPedido->setDataField(QStringLiteral("FLLEDEV"));
     dedOrderNo->setDataField(QStringLiteral("PEDIDO"));
@@ -256,7 +252,7 @@ void TfmDevVentas::tblMaestroAfterOpen(data::Dataset& dataset)
         dataset.fieldByName(QString::fromLatin1(name))->setDisplayLabel(QString::fromUtf8(label));
     for (const char* required : {"FUENTE", "PREFIJO", "CBNTE", "FECHA", "CDGOCLI", "CDGORPV", "ZONA"})
         dataset.fieldByName(QString::fromLatin1(required))->setConstraintErrorMessage(QStringLiteral("R"));
-    dataset.fieldByName(kDevSource)->onValidate = [this](data::Field& f) {
+    dataset.fieldByName(kSourceField)->onValidate = [this](data::Field& f) {
         data::Table sources(dmGlobal->AdsLocal());
         sources.setTableName(QStringLiteral("TBLPARFT"));
         sources.open();
@@ -640,9 +636,9 @@ void TfmDevVentas::tbtImprimirClick()
 
 void TfmDevVentas::PrintDocumentStandard()
 {
-    TrptDevolucion::Print(tblMaestro->fieldByName(kDevSource)->asString(),
-                          tblMaestro->fieldByName(kDevPrefix)->asString(),
-                          tblMaestro->fieldByName(kDevNumber)->asString());
+    TrptDevolucion::Print(tblMaestro->fieldByName(kSourceField)->asString(),
+                          tblMaestro->fieldByName(kPrefixField)->asString(),
+                          tblMaestro->fieldByName(kNumberField)->asString());
 }
 
 } // namespace zav

@@ -166,22 +166,13 @@ void TfmFactCons::sbSrchConsClick()
             QColor(255, 255, 225), Qt::blue) != TfmSrchDlg::mrOk ||
         QryItems->isEmpty())
         return;
-    const QVariantMap values = consRules::HeaderValuesOf(consRules::PendingLineOf(*QryItems));
-    m_fillingHeader = true;
-    try {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            tblMaestro->fieldByName(it.key())->setValue(it.value());
-    } catch (...) {
-        m_fillingHeader = false;
-        throw;
-    }
-    m_fillingHeader = false;
+    FillHeader(consRules::HeaderValuesOf(consRules::PendingLineOf(*QryItems)));
     dedOrderNo->setFocus();
 }
 
 void TfmFactCons::ExitChange()
 {
-    if (m_fillingHeader || tblMaestro->state() != data::DatasetState::Insert)
+    if (fillingHeader() || tblMaestro->state() != data::DatasetState::Insert)
         return;
     // An exit typed: its order from the customer's pending lines, as the
     // search gives it; the pick list offers every pending line of the
@@ -193,14 +184,7 @@ void TfmFactCons::ExitChange()
          consRules::PendingConsignmentLines(*dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"))) {
         if (l.exit != exit)
             continue;
-        m_fillingHeader = true;
-        try {
-            factSet(*tblMaestro, "PEDIPDC", l.order);
-        } catch (...) {
-            m_fillingHeader = false;
-            throw;
-        }
-        m_fillingHeader = false;
+        FillHeader({{QStringLiteral("PEDIPDC"), l.order}});
         return;
     }
 }

@@ -68,7 +68,6 @@ private:
     // The pending line the line being entered takes (picked, or found by
     // its item when typed).
     ConsignmentInvoiceRules::PendingConsignmentLine m_line;
-    bool m_fillingHeader = false;
 };
 
 } // namespace zav

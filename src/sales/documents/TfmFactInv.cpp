@@ -649,17 +649,8 @@ void TfmFactInv::ItemChange()
         return;
     }
     // The month's price of the customer's price list.
-    const QString list = TblClientes->lookup(QStringLiteral("CDGOCLI"), factText(*tblMaestro, "CDGOCLI"),
-                                             QStringLiteral("CLASMCL"))
-                             .toString()
-                             .trimmed();
-    data::Table prices(dmGlobal->AdsLocal());
-    prices.setTableName(QStringLiteral("TBLINVLP"));
-    prices.open();
-    const QString month = QStringLiteral("%1").arg(std::clamp(gParams.Month.toInt(), 1, 12), 2, 10, QLatin1Char('0'));
-    if (!list.isEmpty() && prices.locate(QStringLiteral("CDGOINV;LISTA"), QVariantList{item.code.trimmed(), list}))
-        if (data::Field* price = prices.findField(QStringLiteral("VLRVTA") + month))
-            factSet(*tblDetalle, "VUVTFAC", price->asFloat());
+    if (const QVariant price = CustomerListPrice(item.code); price.isValid())
+        factSet(*tblDetalle, "VUVTFAC", price.toDouble());
     const double vat = tblPaiva->isEmpty()
                            ? factNumber(*TblArticulo, "PIVAMIN")
                            : tblPaiva->lookup(QStringLiteral("CDGOIVA"), factText(*TblArticulo, "CDGOIVA"),

@@ -226,23 +226,13 @@ void TfmFactRemision::sbSrchRemiClick()
             QColor(255, 255, 225), Qt::blue) != TfmSrchDlg::mrOk ||
         QryItems->isEmpty())
         return;
-    const remissionRules::PendingRemissionLine chosen = remissionRules::PendingLineOf(*QryItems);
-    const QVariantMap values = remissionRules::HeaderValuesOf(chosen);
-    m_fillingHeader = true;
-    try {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            tblMaestro->fieldByName(it.key())->setValue(it.value());
-    } catch (...) {
-        m_fillingHeader = false;
-        throw;
-    }
-    m_fillingHeader = false;
+    FillHeader(remissionRules::HeaderValuesOf(remissionRules::PendingLineOf(*QryItems)));
     dedRemision->setFocus();
 }
 
 void TfmFactRemision::RemissionChange()
 {
-    if (m_fillingHeader || tblMaestro->state() != data::DatasetState::Insert)
+    if (fillingHeader() || tblMaestro->state() != data::DatasetState::Insert)
         return;
     // A remission typed: its data from the customer's pending lines, as
     // the search gives it.
@@ -253,17 +243,7 @@ void TfmFactRemision::RemissionChange()
     const remissionRules::RemissionKey key = remissionRules::RemissionKey::split(remission);
     if (!QryItems->locate(QStringLiteral("FUENTE;PREFIJO;CBNTE"), QVariantList{key.source, key.prefix, key.number}))
         return;
-    const QVariantMap values = remissionRules::HeaderValuesOf(remissionRules::PendingLineOf(*QryItems));
-    m_fillingHeader = true;
-    try {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            if (it.key() != QLatin1String("NUMREMI"))
-                tblMaestro->fieldByName(it.key())->setValue(it.value());
-    } catch (...) {
-        m_fillingHeader = false;
-        throw;
-    }
-    m_fillingHeader = false;
+    FillHeader(remissionRules::HeaderValuesOf(remissionRules::PendingLineOf(*QryItems)), {QStringLiteral("NUMREMI")});
 }
 
 void TfmFactRemision::sbFacPdcClick()

@@ -77,7 +77,6 @@ private:
     void openPending();
     // The pending row of the remission's item (its sequence when given).
     bool locatePending(const QString& remission, const QString& item, const QString& sequence);
-    bool m_fillingHeader = false;
 };
 
 } // namespace zav

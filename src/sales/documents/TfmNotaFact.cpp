@@ -871,6 +871,23 @@ void TfmNotaFact::restoreHeaderBeingEntered()
     dbgDetalle->setFocus();
 }
 
+QVariant TfmNotaFact::CustomerListPrice(const QString& item) const
+{
+    const QString list = TblClientes
+                             ->lookup(QStringLiteral("CDGOCLI"),
+                                      tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString().trimmed(),
+                                      QStringLiteral("CLASMCL"))
+                             .toString()
+                             .trimmed();
+    if (list.isEmpty())
+        return {};
+    data::Table prices(dmGlobal->AdsLocal());
+    prices.setTableName(QStringLiteral("TBLINVLP"));
+    prices.open();
+    return prices.lookup(QStringLiteral("CDGOINV;LISTA"), QVariantList{item.trimmed(), list},
+                         QStringLiteral("VLRVTA") + CostMonth(gParams.Month));
+}
+
 bool TfmNotaFact::DeleteAllDetailLines()
 {
     // The document's own rows (statistics, lines, concepts, journal) as the

@@ -115,6 +115,10 @@ public:
     SalesDocument& document() const;
     // The core is made (the window was created).
     bool hasDocument() const { return m_document != nullptr; }
+    // The session month's price of the item in the price list of the
+    // header's customer; invalid when the customer has no list or the list
+    // no such item.
+    QVariant CustomerListPrice(const QString& item) const;
 
     // --- What the invoice kinds share --------------------------------------------
     // The invoice is being entered in this window: its lines, concepts and

@@ -479,16 +479,7 @@ void TfmPedidoCli::tblDetalleAfterOpen(data::Dataset& dataset)
         }
         tblDetalle->fieldByName(QStringLiteral("PIVAPDC"))
             ->setAsFloat(TblArticulo->lookup(QStringLiteral("CDGOINV"), item, QStringLiteral("PIVAMIN")).toDouble());
-        const QString list = TblClientes
-                                 ->lookup(QStringLiteral("CDGOCLI"), textOf(*tblMaestro, QStringLiteral("CDGOCLI")),
-                                          QStringLiteral("CLASMCL"))
-                                 .toString()
-                                 .trimmed();
-        data::Table prices(dmGlobal->AdsLocal());
-        prices.setTableName(QStringLiteral("TBLINVLP"));
-        prices.open();
-        const QVariant price = prices.lookup(QStringLiteral("CDGOINV;LISTA"), QVariantList{item, list},
-                                             QStringLiteral("VLRVTA") + CostMonth(gParams.Month));
+        const QVariant price = CustomerListPrice(item);
         if (price.isValid())
             tblDetalle->fieldByName(QStringLiteral("VUNIPDC"))->setAsFloat(price.toDouble());
     };

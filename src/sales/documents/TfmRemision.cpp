@@ -50,14 +50,11 @@ namespace zav {
 
 namespace {
 
-const QString kRemSource = QStringLiteral("FUENTE");
-const QString kRemPrefix = QStringLiteral("PREFIJO");
-const QString kRemNumber = QStringLiteral("CBNTE");
 const QString kRemOrder = QStringLiteral("PEDIPDC");
 
 } // namespace
 
-TfmRemision::TfmRemision(QWidget* owner) : HeldDocumentWindow(owner, kRemSource, kRemissionPostQuestion)
+TfmRemision::TfmRemision(QWidget* owner) : HeldDocumentWindow(owner, kRemissionPostQuestion)
 {
     setObjectName(QStringLiteral("fmRemision"));
     setWindowTitle(QString::fromUtf8("Remisión de Productos"));
@@ -65,12 +62,11 @@ TfmRemision::TfmRemision(QWidget* owner) : HeldDocumentWindow(owner, kRemSource,
     tblMaestro->setIndexName(QStringLiteral("REMISION"));
     tblDetalle->setTableName(QStringLiteral("TBLREMIT"));
     tblDetalle->setIndexName(QStringLiteral("REMISION"));
-    tblDetalle->setMasterFields(QStringLiteral("FUENTE;PREFIJO;CBNTE"));
     // Remissions have no additional concepts and no instalments.
     TblConcAdi->setMasterSource(nullptr);
     TblConcAdi->setMasterFields(QString());
     if (data::Field* kind = tblMaestro->findField(QStringLiteral("TipoCons")))
-        kind->setKeyFields(kRemSource);
+        kind->setKeyFields(kSourceField);
     qryPendientes = makeQuery(QStringLiteral("qryPendientes"));
     // The line's values as the grid shows them, worked out from what is typed.
     for (const char* name : {"VLRBRUTO", "VLRDSCTO", "VLRIVA", "VLRNETO", "UTILIDAD"})
@@ -78,9 +74,9 @@ TfmRemision::TfmRemision(QWidget* owner) : HeldDocumentWindow(owner, kRemSource,
     tblDetalle->onCalcFields = [this](data::Dataset& d) { tblDetalleCalcFields(d); };
 
     // The header's controls on the remission's fields.
-    dedFnte->setDataField(kRemSource);
-    dedPref->setDataField(kRemPrefix);
-    dedNumber->setDataField(kRemNumber);
+    dedFnte->setDataField(kSourceField);
+    dedPref->setDataField(kPrefixField);
+    dedNumber->setDataField(kNumberField);
     ddFecha->setDataField(QStringLiteral("FECHA"));
     ddFPedido->setDataField(QStringLiteral("FLLEREM"));
     dblcbZone->setDataField(QStringLiteral("ZONA"));
@@ -149,8 +145,8 @@ TfmRemision::TfmRemision(QWidget* owner) : HeldDocumentWindow(owner, kRemSource,
             if (tblMaestro->state() != data::DatasetState::Insert)
                 return;
             const QString warning = document().NumberTakenWarning(
-                tblMaestro->fieldByName(kRemSource)->asString(), tblMaestro->fieldByName(kRemPrefix)->asString(),
-                tblMaestro->fieldByName(kRemNumber)->asString(), gParams.PeriodStart.month());
+                tblMaestro->fieldByName(kSourceField)->asString(), tblMaestro->fieldByName(kPrefixField)->asString(),
+                tblMaestro->fieldByName(kNumberField)->asString(), gParams.PeriodStart.month());
             if (!warning.isEmpty())
                 Dialogs::message(MsgIcon::None, warning);
         });
@@ -348,7 +344,7 @@ void TfmRemision::tblMaestroAfterOpen(data::Dataset& dataset)
         dataset.fieldByName(QString::fromLatin1(name))->setDisplayLabel(QString::fromUtf8(label));
     for (const char* required : {"FUENTE", "CBNTE", "CDGOCLI", "FECHA", "CDGORPV", "ZONA"})
         dataset.fieldByName(QString::fromLatin1(required))->setConstraintErrorMessage(QStringLiteral("R"));
-    dataset.fieldByName(kRemSource)->onValidate = [this](data::Field& f) {
+    dataset.fieldByName(kSourceField)->onValidate = [this](data::Field& f) {
         const QString code = f.asString().trimmed();
         data::Table sources(dmGlobal->AdsLocal());
         sources.setTableName(QStringLiteral("TBLPARFT"));
@@ -607,17 +603,7 @@ void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
             tblDetalle->fieldByName(QString::fromLatin1(line))
                 ->setValue(items.fieldByName(QString::fromLatin1(master))->value());
         if (autoOrder()) {
-            const QString list = TblClientes
-                                     ->lookup(QStringLiteral("CDGOCLI"),
-                                              tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString().trimmed(),
-                                              QStringLiteral("CLASMCL"))
-                                     .toString()
-                                     .trimmed();
-            data::Table prices(dmGlobal->AdsLocal());
-            prices.setTableName(QStringLiteral("TBLINVLP"));
-            prices.open();
-            const QVariant price = prices.lookup(QStringLiteral("CDGOINV;LISTA"), QVariantList{item, list},
-                                                 QStringLiteral("VLRVTA") + CostMonth(gParams.Month));
+            const QVariant price = CustomerListPrice(item);
             if (price.isValid())
                 tblDetalle->fieldByName(QStringLiteral("VUVTREM"))->setAsFloat(price.toDouble());
             // The VAT code's rate, where the company keeps VAT codes; else the item's own.
@@ -853,23 +839,23 @@ void TfmRemision::tbtImprimirClick()
 
 void TfmRemision::PrintDocumentStandard()
 {
-    TrptRemisionStd::Print(tblMaestro->fieldByName(kRemSource)->asString(),
-                           tblMaestro->fieldByName(kRemPrefix)->asString(),
-                           tblMaestro->fieldByName(kRemNumber)->asString());
+    TrptRemisionStd::Print(tblMaestro->fieldByName(kSourceField)->asString(),
+                           tblMaestro->fieldByName(kPrefixField)->asString(),
+                           tblMaestro->fieldByName(kNumberField)->asString());
 }
 
 void TfmRemision::PrintRemissionPreprinted()
 {
-    TrptRemisionMnv::Print(tblMaestro->fieldByName(kRemSource)->asString(),
-                           tblMaestro->fieldByName(kRemPrefix)->asString(),
-                           tblMaestro->fieldByName(kRemNumber)->asString());
+    TrptRemisionMnv::Print(tblMaestro->fieldByName(kSourceField)->asString(),
+                           tblMaestro->fieldByName(kPrefixField)->asString(),
+                           tblMaestro->fieldByName(kNumberField)->asString());
 }
 
 void TfmRemision::PrintRemissionFormat()
 {
-    const QString source = tblMaestro->fieldByName(kRemSource)->asString();
-    const QString prefix = tblMaestro->fieldByName(kRemPrefix)->asString();
-    const QString number = tblMaestro->fieldByName(kRemNumber)->asString();
+    const QString source = tblMaestro->fieldByName(kSourceField)->asString();
+    const QString prefix = tblMaestro->fieldByName(kPrefixField)->asString();
+    const QString number = tblMaestro->fieldByName(kNumberField)->asString();
     const int choice =
         FormatLibraryPrint::Run(QStringLiteral("9"), ZeravidButton, [&](const QString& format, int folder) {
             return ReportLibrary::ImprimirRemision(QStringLiteral("9"), format, source, prefix, number, folder);

@@ -147,21 +147,9 @@ void TrptFacMva::lay(const Layout& layout)
     ReportBand* textTotals = text.addBand(BandKind::PageFooter, layout.textTotalsLines);
 
     auto placeValues = [this](const QList<Place>& places, ReportBand* paper, ReportBand* twin) {
-        for (const Place& p : places) {
-            const QString name = QString::fromLatin1(p.name);
-            Value v;
-            v.paper = paper->addLabel(QRectF(p.x, p.y, p.width, kTextHeightMm), QString());
-            v.paper->setName(QStringLiteral("qrl") + name);
-            v.paper->setFont(formFont());
-            v.widthMm = p.width;
-            v.text = twin->addLabel(TextReport::cell(p.line, p.column, p.textWidth), QString());
-            v.textWidth = p.textWidth;
-            if (p.right) {
-                v.paper->setAlignment(Qt::AlignRight);
-                v.text->setAlignment(Qt::AlignRight);
-            }
-            m_values.insert(name, v);
-        }
+        for (const Place& p : places)
+            m_values.place(QString::fromLatin1(p.name), paper, QRectF(p.x, p.y, p.width, kTextHeightMm), formFont(),
+                           twin, p.line, p.column, p.textWidth, p.right);
     };
     placeValues(layout.header, header, textHeader);
     placeValues(layout.totals, PageFooterBand1, textTotals);
@@ -183,21 +171,9 @@ void TrptFacMva::lay(const Layout& layout)
     }
 }
 
-void TrptFacMva::setValue(const QString& name, const QString& text)
-{
-    const auto found = m_values.constFind(name);
-    if (found == m_values.constEnd())
-        return;
-    // A value longer than its box is cut where the box ends, never run into
-    // the next one.
-    found->paper->setCaption(text.left(FittingLength(found->paper->font(), text, found->widthMm)));
-    found->text->setCaption(text.left(found->textWidth));
-}
-
 QString TrptFacMva::ValueText(const QString& name) const
 {
-    const auto found = m_values.constFind(name);
-    return found == m_values.constEnd() ? QString() : found->paper->caption();
+    return m_values.paperText(name);
 }
 
 bool TrptFacMva::LoadInvoice(const QString& source, const QString& prefix, const QString& number)
@@ -209,36 +185,28 @@ bool TrptFacMva::LoadInvoice(const QString& source, const QString& prefix, const
     // Before anything is laid: a total without words stops the print here.
     const QString words = InvoicePrint::PrePrintedTotalInWords(inv.total(), gParams.PrimaryCurrencyName);
 
-    setValue(QStringLiteral("Numero"), inv.numberText());
-    setValue(QStringLiteral("Dia"), inv.date.isValid() ? inv.date.toString(QStringLiteral("dd")) : QString());
-    setValue(QStringLiteral("Mes"), inv.date.isValid() ? inv.date.toString(QStringLiteral("MM")) : QString());
-    setValue(QStringLiteral("Anio"), inv.date.isValid() ? inv.date.toString(QStringLiteral("yyyy")) : QString());
-    setValue(QStringLiteral("NOMBCLI"), inv.customerName);
-    setValue(QStringLiteral("NUIDMCL"), inv.customerTaxId);
-    setValue(QStringLiteral("DIR1MCL"), inv.customerAddress1);
-    setValue(QStringLiteral("PHPBCLI"), inv.customerPhone);
-    setValue(QStringLiteral("DIR1DSP"), inv.shipAddress1);
-    setValue(QStringLiteral("NORDCLI"), inv.customerOrder);
-    setValue(QStringLiteral("CDGORPV"), inv.representative);
-    setValue(QStringLiteral("NOMBRPV"), inv.representativeName);
-    setValue(QStringLiteral("FormaPago"), InvoicePrint::PrePrintedPaymentForm(inv));
-    setValue(QStringLiteral("NOTAS"), inv.notes.simplified());
-    setValue(QStringLiteral("SUBTFAC"), money(inv.gross));
-    setValue(QStringLiteral("VTDSFAC"), money(inv.discounts));
-    setValue(QStringLiteral("RTE_ICA"), money(inv.icaWithholding));
-    setValue(QStringLiteral("VTIVFAC"), money(inv.vat));
-    setValue(QStringLiteral("Total"), money(inv.total()));
+    m_values.set(QStringLiteral("Numero"), inv.numberText());
+    m_values.set(QStringLiteral("Dia"), inv.date.isValid() ? inv.date.toString(QStringLiteral("dd")) : QString());
+    m_values.set(QStringLiteral("Mes"), inv.date.isValid() ? inv.date.toString(QStringLiteral("MM")) : QString());
+    m_values.set(QStringLiteral("Anio"), inv.date.isValid() ? inv.date.toString(QStringLiteral("yyyy")) : QString());
+    m_values.set(QStringLiteral("NOMBCLI"), inv.customerName);
+    m_values.set(QStringLiteral("NUIDMCL"), inv.customerTaxId);
+    m_values.set(QStringLiteral("DIR1MCL"), inv.customerAddress1);
+    m_values.set(QStringLiteral("PHPBCLI"), inv.customerPhone);
+    m_values.set(QStringLiteral("DIR1DSP"), inv.shipAddress1);
+    m_values.set(QStringLiteral("NORDCLI"), inv.customerOrder);
+    m_values.set(QStringLiteral("CDGORPV"), inv.representative);
+    m_values.set(QStringLiteral("NOMBRPV"), inv.representativeName);
+    m_values.set(QStringLiteral("FormaPago"), InvoicePrint::PrePrintedPaymentForm(inv));
+    m_values.set(QStringLiteral("NOTAS"), inv.notes.simplified());
+    m_values.set(QStringLiteral("SUBTFAC"), money(inv.gross));
+    m_values.set(QStringLiteral("VTDSFAC"), money(inv.discounts));
+    m_values.set(QStringLiteral("RTE_ICA"), money(inv.icaWithholding));
+    m_values.set(QStringLiteral("VTIVFAC"), money(inv.vat));
+    m_values.set(QStringLiteral("Total"), money(inv.total()));
 
     // The words take two lines of the form, broken at a blank.
-    const Value& first = m_values[QStringLiteral("Letras")];
-    const QStringList paperRows = WrapToWidthMm(first.paper->font(), words, first.widthMm);
-    const QStringList textRows = WrapToCharacters(words, first.textWidth);
-    first.paper->setCaption(paperRows.value(0));
-    first.text->setCaption(textRows.value(0));
-    const Value& second = m_values[QStringLiteral("Letras2")];
-    const QString paperRest = paperRows.mid(1).join(u' ');
-    second.paper->setCaption(paperRest.left(FittingLength(second.paper->font(), paperRest, second.widthMm)));
-    second.text->setCaption(textRows.mid(1).join(u' ').left(second.textWidth));
+    m_values.setOverTwo(QStringLiteral("Letras"), QStringLiteral("Letras2"), words);
 
     m_lines->clear();
     for (const InvoicePrint::Line& l : inv.lines)

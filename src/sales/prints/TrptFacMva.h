@@ -14,9 +14,9 @@
 // the invoice raises the converter's error instead of printing a wrong
 // amount.
 #include "frame/prints/TfmMaestroFZeravid.h"
+#include "sales/prints/StationeryValues.h"
 #include "platform/report/PageSetup.h"
 
-#include <QHash>
 #include <QList>
 #include <memory>
 
@@ -26,7 +26,6 @@ class Connection;
 
 namespace zav::report {
 class MemoryDataSource;
-class ReportLabel;
 } // namespace zav::report
 
 namespace zav {
@@ -99,19 +98,10 @@ protected:
 
 private:
     void lay(const Layout& layout);
-    void setValue(const QString& name, const QString& text);
 
     data::Connection* m_companyYear = nullptr;
     std::unique_ptr<report::MemoryDataSource> m_lines;
-    // Each named place: its label on paper (with its width) and on the twin.
-    struct Value
-    {
-        report::ReportLabel* paper = nullptr;
-        double widthMm = 0;
-        report::ReportLabel* text = nullptr;
-        int textWidth = 0;
-    };
-    QHash<QString, Value> m_values;
+    StationeryValues m_values;
 };
 
 } // namespace zav

@@ -97,14 +97,8 @@ void TrptPedidoMnv::build(const Arrangement& arrangement)
     ReportBand* textFoot = text.addBand(BandKind::PageFooter, 2);
 
     const auto place = [this](const Place& p, ReportBand* paper, ReportBand* twin) {
-        Value v;
-        v.paper = paper->addLabel(QRectF(p.x, p.y, p.width, kOrderFormTextMm), QString());
-        v.paper->setName(QStringLiteral("qrl") + QString::fromLatin1(p.name));
-        v.paper->setFont(orderFormFont());
-        v.widthMm = p.width;
-        v.text = twin->addLabel(TextReport::cell(p.line, p.column, p.textWidth), QString());
-        v.textWidth = p.textWidth;
-        m_values.insert(QString::fromLatin1(p.name), v);
+        m_values.place(QString::fromLatin1(p.name), paper, QRectF(p.x, p.y, p.width, kOrderFormTextMm),
+                       orderFormFont(), twin, p.line, p.column, p.textWidth);
     };
     for (const Place& p : arrangement.header)
         place(p, header, textHeader);
@@ -127,36 +121,14 @@ void TrptPedidoMnv::build(const Arrangement& arrangement)
 
 TrptPedidoMnv::~TrptPedidoMnv() = default;
 
-void TrptPedidoMnv::setValue(const QString& name, const QString& text)
-{
-    const auto found = m_values.constFind(name);
-    if (found == m_values.constEnd())
-        return;
-    found->paper->setCaption(text.left(FittingLength(found->paper->font(), text, found->widthMm)));
-    found->text->setCaption(text.left(found->textWidth));
-}
-
-void TrptPedidoMnv::hideValue(const QString& name)
-{
-    const auto found = m_values.constFind(name);
-    if (found == m_values.constEnd())
-        return;
-    found->paper->setCaption(QString());
-    found->paper->setEnabled(false);
-    found->text->setCaption(QString());
-    found->text->setEnabled(false);
-}
-
 QString TrptPedidoMnv::ValueText(const QString& name) const
 {
-    const auto found = m_values.constFind(name);
-    return found == m_values.constEnd() || !found->paper->isEnabled() ? QString() : found->paper->caption();
+    return m_values.paperText(name);
 }
 
 QString TrptPedidoMnv::TwinText(const QString& name) const
 {
-    const auto found = m_values.constFind(name);
-    return found == m_values.constEnd() || !found->text->isEnabled() ? QString() : found->text->caption();
+    return m_values.twinText(name);
 }
 
 bool TrptPedidoMnv::LoadOrder(const QString& number)
@@ -166,19 +138,19 @@ bool TrptPedidoMnv::LoadOrder(const QString& number)
     const std::optional<OrderPrint::Order> o = OrderPrint::Load(*m_companyYear, number);
     if (!o)
         return false;
-    setValue(QStringLiteral("NUMEPDC"), o->number);
-    setValue(QStringLiteral("FECHPDC"), orderDate(o->date));
-    setValue(QStringLiteral("CDGOCLI"), o->customer);
-    setValue(QStringLiteral("NOMBCLI"), o->customerName);
-    setValue(QStringLiteral("DIR1MCL"), o->customerAddress1);
-    setValue(QStringLiteral("PHPBCLI"), o->customerPhone);
-    setValue(QStringLiteral("DIR1DSP"), o->shipAddress1);
-    setValue(QStringLiteral("FLLEPDC"), orderDate(o->dispatchDate));
-    setValue(QStringLiteral("CDGORPV"), o->representative);
-    setValue(QStringLiteral("Credito"), o->firstKind() ? QStringLiteral("X") : QString());
-    setValue(QStringLiteral("Contado"), o->firstKind() ? QString() : QStringLiteral("X"));
-    setValue(QStringLiteral("NOTAS"), o->notes.simplified());
-    setValue(QStringLiteral("Total"), DisplayFormat::formatFloat(o->total(), gParams.ValueFormat));
+    m_values.set(QStringLiteral("NUMEPDC"), o->number);
+    m_values.set(QStringLiteral("FECHPDC"), orderDate(o->date));
+    m_values.set(QStringLiteral("CDGOCLI"), o->customer);
+    m_values.set(QStringLiteral("NOMBCLI"), o->customerName);
+    m_values.set(QStringLiteral("DIR1MCL"), o->customerAddress1);
+    m_values.set(QStringLiteral("PHPBCLI"), o->customerPhone);
+    m_values.set(QStringLiteral("DIR1DSP"), o->shipAddress1);
+    m_values.set(QStringLiteral("FLLEPDC"), orderDate(o->dispatchDate));
+    m_values.set(QStringLiteral("CDGORPV"), o->representative);
+    m_values.set(QStringLiteral("Credito"), o->firstKind() ? QStringLiteral("X") : QString());
+    m_values.set(QStringLiteral("Contado"), o->firstKind() ? QString() : QStringLiteral("X"));
+    m_values.set(QStringLiteral("NOTAS"), o->notes.simplified());
+    m_values.set(QStringLiteral("Total"), DisplayFormat::formatFloat(o->total(), gParams.ValueFormat));
     m_lines->clear();
     for (const OrderPrint::Line& l : o->lines)
         m_lines->addRow({l.item, l.description, l.quantity, l.unitPrice, l.total, l.reference, l.packages});

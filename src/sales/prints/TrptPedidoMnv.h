@@ -7,8 +7,8 @@
 // at the foot the order's total. The text twin prints the same values for
 // character printers. TrptPedidoRem arranges it as a remission.
 #include "frame/prints/TfmMaestroFZeravid.h"
+#include "sales/prints/StationeryValues.h"
 
-#include <QHash>
 #include <memory>
 
 namespace zav::data {
@@ -18,7 +18,6 @@ class Connection;
 namespace zav::report {
 class MemoryDataSource;
 class ReportBand;
-class ReportLabel;
 } // namespace zav::report
 
 namespace zav::OrderPrint {
@@ -71,26 +70,16 @@ protected:
     static Arrangement Zeravid();
     // The values of the order a layout shows beyond the stationery's own.
     virtual void LoadMore(const OrderPrint::Order& order) { Q_UNUSED(order) }
-    void setValue(const QString& name, const QString& text);
-    // A value left out of paper and twin alike.
-    void hideValue(const QString& name);
 
     report::ReportBand* qrbEncabezado = nullptr;
     report::ReportBand* txtEncabezado = nullptr;
+    StationeryValues m_values;
 
 private:
     void build(const Arrangement& arrangement);
 
     data::Connection* m_companyYear = nullptr;
     std::unique_ptr<report::MemoryDataSource> m_lines;
-    struct Value
-    {
-        report::ReportLabel* paper = nullptr;
-        double widthMm = 0;
-        report::ReportLabel* text = nullptr;
-        int textWidth = 0;
-    };
-    QHash<QString, Value> m_values;
 };
 
 } // namespace zav

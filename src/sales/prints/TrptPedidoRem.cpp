@@ -47,13 +47,13 @@ TrptPedidoRem::TrptPedidoRem(data::Connection* companyYear, QWidget* owner)
 
 void TrptPedidoRem::LoadMore(const OrderPrint::Order& order)
 {
-    setValue(QStringLiteral("DIR3MCL"), order.customerAddress3);
-    setValue(QStringLiteral("Peso"),
-             QStringLiteral("PESO (KG) ") + report::DisplayFormat::formatFloat(order.weight, QStringLiteral("###,##0.00")));
+    m_values.set(QStringLiteral("DIR3MCL"), order.customerAddress3);
+    m_values.set(QStringLiteral("Peso"),
+                 QStringLiteral("PESO (KG) ") + report::DisplayFormat::formatFloat(order.weight, QStringLiteral("###,##0.00")));
     // The accounting group sees the order without whom it is for.
     if (gParams.UserGroup.trimmed() == QLatin1String("CON"))
         for (const char* name : {"NOMBCLI", "DIR1MCL", "DIR3MCL", "PHPBCLI", "DIR1DSP"})
-            hideValue(QString::fromLatin1(name));
+            m_values.hide(QString::fromLatin1(name));
 }
 
 TfrmPreview* TrptPedidoRem::Print(const QString& number)

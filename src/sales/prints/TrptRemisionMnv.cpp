@@ -81,14 +81,8 @@ TrptRemisionMnv::TrptRemisionMnv(data::Connection* companyYear, QWidget* owner)
     ReportBand* textFoot = text.addBand(BandKind::PageFooter, 2);
 
     const auto place = [this](const RemissionPlace& p, ReportBand* paper, ReportBand* twin) {
-        Value v;
-        v.paper = paper->addLabel(QRectF(p.x, p.y, p.width, kRemissionFormTextMm), QString());
-        v.paper->setName(QStringLiteral("qrl") + QString::fromLatin1(p.name));
-        v.paper->setFont(remissionFormFont());
-        v.widthMm = p.width;
-        v.text = twin->addLabel(TextReport::cell(p.line, p.column, p.textWidth), QString());
-        v.textWidth = p.textWidth;
-        m_values.insert(QString::fromLatin1(p.name), v);
+        m_values.place(QString::fromLatin1(p.name), paper, QRectF(p.x, p.y, p.width, kRemissionFormTextMm),
+                       remissionFormFont(), twin, p.line, p.column, p.textWidth);
     };
     for (const RemissionPlace& p : kRemissionHeader)
         place(p, header, textHeader);
@@ -109,19 +103,9 @@ TrptRemisionMnv::TrptRemisionMnv(data::Connection* companyYear, QWidget* owner)
 
 TrptRemisionMnv::~TrptRemisionMnv() = default;
 
-void TrptRemisionMnv::setValue(const QString& name, const QString& text)
-{
-    const auto found = m_values.constFind(name);
-    if (found == m_values.constEnd())
-        return;
-    found->paper->setCaption(text.left(FittingLength(found->paper->font(), text, found->widthMm)));
-    found->text->setCaption(text.left(found->textWidth));
-}
-
 QString TrptRemisionMnv::ValueText(const QString& name) const
 {
-    const auto found = m_values.constFind(name);
-    return found == m_values.constEnd() ? QString() : found->paper->caption();
+    return m_values.paperText(name);
 }
 
 bool TrptRemisionMnv::LoadRemission(const QString& source, const QString& prefix, const QString& number)
@@ -129,16 +113,16 @@ bool TrptRemisionMnv::LoadRemission(const QString& source, const QString& prefix
     const std::optional<RemissionPrint::Remission> r = RemissionPrint::Load(*m_companyYear, source, prefix, number);
     if (!r)
         return false;
-    setValue(QStringLiteral("Remision"), r->key());
-    setValue(QStringLiteral("NOMBCLI"), r->customerName);
-    setValue(QStringLiteral("DIR1MCL"), r->customerAddress1);
-    setValue(QStringLiteral("FECHA"), r->date.isValid() ? r->date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    setValue(QStringLiteral("PEDIPDC"), r->order);
-    setValue(QStringLiteral("CTY1DSP"), r->shipCity);
-    setValue(QStringLiteral("NOMBTRA"), r->carrierName);
-    setValue(QStringLiteral("NOTAS"), r->notes.simplified());
-    setValue(QStringLiteral("Peso"),
-             QStringLiteral("peso:  ") + DisplayFormat::formatFloat(r->weight, QStringLiteral("###,##0.00")));
+    m_values.set(QStringLiteral("Remision"), r->key());
+    m_values.set(QStringLiteral("NOMBCLI"), r->customerName);
+    m_values.set(QStringLiteral("DIR1MCL"), r->customerAddress1);
+    m_values.set(QStringLiteral("FECHA"), r->date.isValid() ? r->date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    m_values.set(QStringLiteral("PEDIPDC"), r->order);
+    m_values.set(QStringLiteral("CTY1DSP"), r->shipCity);
+    m_values.set(QStringLiteral("NOMBTRA"), r->carrierName);
+    m_values.set(QStringLiteral("NOTAS"), r->notes.simplified());
+    m_values.set(QStringLiteral("Peso"),
+                 QStringLiteral("peso:  ") + DisplayFormat::formatFloat(r->weight, QStringLiteral("###,##0.00")));
     m_lines->clear();
     for (const RemissionPrint::Line& l : r->lines)
         m_lines->addRow({l.item, l.quantity, l.description});

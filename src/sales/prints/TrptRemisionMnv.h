@@ -6,8 +6,8 @@
 // and description; at the foot the observations and the weight. The text
 // twin prints the same values for character printers.
 #include "frame/prints/TfmMaestroFZeravid.h"
+#include "sales/prints/StationeryValues.h"
 
-#include <QHash>
 #include <memory>
 
 namespace zav::data {
@@ -16,7 +16,6 @@ class Connection;
 
 namespace zav::report {
 class MemoryDataSource;
-class ReportLabel;
 } // namespace zav::report
 
 namespace zav {
@@ -43,18 +42,10 @@ public:
     static TfrmPreview* Print(const QString& source, const QString& prefix, const QString& number);
 
 private:
-    void setValue(const QString& name, const QString& text);
 
     data::Connection* m_companyYear = nullptr;
     std::unique_ptr<report::MemoryDataSource> m_lines;
-    struct Value
-    {
-        report::ReportLabel* paper = nullptr;
-        double widthMm = 0;
-        report::ReportLabel* text = nullptr;
-        int textWidth = 0;
-    };
-    QHash<QString, Value> m_values;
+    StationeryValues m_values;
 };
 
 } // namespace zav

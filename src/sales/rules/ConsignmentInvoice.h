@@ -30,7 +30,6 @@
 #include <QVariantMap>
 
 namespace zav::data {
-class Connection;
 class Query;
 } // namespace zav::data
 

@@ -27,18 +27,6 @@ namespace {
 const QString kRemissionOrderLineKey = QStringLiteral("NUMEPDC;CDGOCLI;CDGOINV;SEQUPDC");
 const QString kRemissionHeaderFailure = QStringLiteral("Error Actualizando Remisión");
 
-data::Table& remissionOpened(data::Table& t)
-{
-    if (!t.active())
-        t.open();
-    return t;
-}
-
-double remissionEpsilon(int decimals)
-{
-    return std::pow(10.0, -std::max(0, decimals)) / 2;
-}
-
 // The month of the cost and price columns: December's in the closing period.
 QString remissionCostMonth(const PostingContext& context)
 {
@@ -148,7 +136,7 @@ QuantityRefusal CheckRemissionQuantity(data::Connection& connection, const QStri
                      ClosingUnitsColumn(context.month));
     if (!units.isValid())
         return {kRemissionNoStockMessage};
-    const double epsilon = remissionEpsilon(context.quantityDecimals);
+    const double epsilon = sales::halfUnit(context.quantityDecimals);
     if (!allowNegativeStock && quantity > units.toDouble() + epsilon)
         return {kRemissionStockShortMessage, true};
     if (orderPending && quantity > *orderPending + epsilon)
@@ -159,76 +147,27 @@ QuantityRefusal CheckRemissionQuantity(data::Connection& connection, const QStri
 double RemissionUnitCost(data::Connection& connection, const QString& item, const QString& warehouse,
                          const PostingContext& context)
 {
-    data::Table items(&connection);
-    items.setTableName(QStringLiteral("TBLINVCB"));
-    items.open();
-    const QVariantList facts =
-        items.lookup(QStringLiteral("CDGOINV"), item.trimmed(), QStringLiteral("TPCSMIN;CDGOPAR")).toList();
-    const bool global = facts.size() == 2 && facts[0].toBool();
-    if (global) {
-        data::Table groups(&connection);
-        groups.setTableName(QStringLiteral("TBLPARIN"));
-        groups.open();
-        const QString account =
-            groups.lookup(QStringLiteral("CDGOPAR"), facts[1].toString().trimmed(), QStringLiteral("CTAINVF"))
-                .toString()
-                .trimmed();
-        data::Table rows(&connection);
-        rows.setTableName(QStringLiteral("TBLINVHI"));
-        rows.open();
-        return rows
-            .lookup(QStringLiteral("CDGOCTA;CDGOINV"), QVariantList{account, item.trimmed()},
-                    QStringLiteral("VUCS") + remissionCostMonth(context))
-            .toDouble();
-    }
-    data::Table rows(&connection);
-    rows.setTableName(QStringLiteral("TBLINVHB"));
-    rows.open();
-    return rows
-        .lookup(QStringLiteral("CDGOINV;BDGAMIN"), QVariantList{item.trimmed(), warehouse.trimmed()},
-                QStringLiteral("VUCOSTO") + remissionCostMonth(context))
-        .toDouble();
+    return sales::itemUnitCost(connection, item, warehouse, remissionCostMonth(context));
 }
 
 // ---------------------------------------------------------------------------
 // The document
 
-struct RemissionDocument::Own
-{
-    explicit Own(data::Connection* c) : connection(c) {}
-    data::Table& table(const QString& name)
-    {
-        for (auto& [n, t] : tables)
-            if (n == name)
-                return remissionOpened(*t);
-        auto t = std::make_unique<data::Table>(connection);
-        t->setTableName(name);
-        tables.emplace_back(name, std::move(t));
-        return remissionOpened(*tables.back().second);
-    }
-    data::Connection* connection;
-    std::vector<std::pair<QString, std::unique_ptr<data::Table>>> tables;
-};
 
 RemissionDocument::RemissionDocument(data::Connection* connection, const Tables& tables)
-    : SalesDocument(connection, RemissionKind(), tables), m_own(std::make_unique<Own>(connection))
+    : SalesDocument(connection, RemissionKind(), tables)
 {
 }
 
 RemissionDocument::~RemissionDocument() = default;
 
-data::Table& RemissionDocument::ownTable(const QString& name) const
-{
-    return m_own->table(name);
-}
-
 SalesStockTables RemissionDocument::stockRows() const
 {
     SalesStockTables t;
-    t.byAccount = &ownTable(QStringLiteral("TBLINVHI"));
-    t.byWarehouse = &ownTable(QStringLiteral("TBLINVHB"));
-    t.items = &ownTable(QStringLiteral("TBLINVCB"));
-    t.orders = &ownTable(QStringLiteral("TBLPDCCB"));
+    t.byAccount = &keptTable(QStringLiteral("TBLINVHI"));
+    t.byWarehouse = &keptTable(QStringLiteral("TBLINVHB"));
+    t.items = &keptTable(QStringLiteral("TBLINVCB"));
+    t.orders = &keptTable(QStringLiteral("TBLPDCCB"));
     return t;
 }
 
@@ -275,7 +214,7 @@ RunningTotalsPanel RemissionDocument::ShowRunningTotals(const LineFigures& curre
 
 double RemissionDocument::lineWeight() const
 {
-    return ownTable(QStringLiteral("TBLINVCB"))
+    return keptTable(QStringLiteral("TBLINVCB"))
         .lookup(QStringLiteral("CDGOINV"), lineText(QStringLiteral("CDGOINV")).trimmed(), QStringLiteral("PSOKMIN"))
         .toDouble();
 }
@@ -297,7 +236,7 @@ void RemissionDocument::completeLine(const PostingContext& context)
     sales::set(rows, QStringLiteral("BACKFAC"), 0.0);
 
     const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
-    data::Table& items = ownTable(QStringLiteral("TBLINVCB"));
+    data::Table& items = keptTable(QStringLiteral("TBLINVCB"));
     if (!items.locate(QStringLiteral("CDGOINV"), item))
         Refuse(QString::fromUtf8("Artículo Inexistente"));
     if (sales::text(items, QStringLiteral("TIPOMIN")).trimmed() == QLatin1String("G"))
@@ -350,7 +289,7 @@ void RemissionDocument::checkLineAgainstOrder(const PostingContext& context)
 {
     std::optional<double> pending;
     if (!autoOrder) {
-        data::Table& orderLines = ownTable(QStringLiteral("TBLPDCIT"));
+        data::Table& orderLines = keptTable(QStringLiteral("TBLPDCIT"));
         if (!orderLines.locate(kRemissionOrderLineKey, QVariantList{lineText(QStringLiteral("NPEDREM")).trimmed(),
                                                                     lineText(QStringLiteral("CDGOCLI")).trimmed(),
                                                                     lineText(QStringLiteral("CDGOINV")).trimmed(),
@@ -358,7 +297,7 @@ void RemissionDocument::checkLineAgainstOrder(const PostingContext& context)
             Refuse(kRemissionNotInOrderMessage);
         pending =
             sales::number(orderLines, QStringLiteral("CAPDPDC")) - sales::number(orderLines, QStringLiteral("CADSPDC"));
-        if (*pending <= remissionEpsilon(context.quantityDecimals))
+        if (*pending <= sales::halfUnit(context.quantityDecimals))
             Refuse(kRemissionOrderLineDoneMessage);
     }
     const QuantityRefusal refusal =
@@ -422,7 +361,7 @@ void RemissionDocument::chargeOrderLine(PostingSign sign, const PostingContext& 
     // in December's, so its dispatched quantity still rises and the line is not
     // served twice.
     PostInventoryHistoryForMonth(
-        ownTable(QStringLiteral("TBLPDCIT")), kRemissionOrderLineKey,
+        keptTable(QStringLiteral("TBLPDCIT")), kRemissionOrderLineKey,
         QVariantList{lineText(QStringLiteral("NPEDREM")).trimmed(), lineText(QStringLiteral("CDGOCLI")).trimmed(),
                      lineText(QStringLiteral("CDGOINV")).trimmed(), lineText(QStringLiteral("SEQUREM")).trimmed()},
         4, ops, charging, CostMonth(context.month), context);
@@ -556,7 +495,7 @@ SalesOutcome RemissionDocument::PostRemission(const PostingContext& context)
 
 void RemissionDocument::PostRemissionInUnit(const PostingContext& context)
 {
-    data::Table& rows = remissionOpened(lines());
+    data::Table& rows = sales::opened(lines());
     if (rows.isEmpty())
         Refuse(kRemissionWithoutLinesMessage);
     if (!allowNegativeStock) {
@@ -587,7 +526,7 @@ void RemissionDocument::PostRemissionJournal(const PostingContext& context)
 {
     const QString zone = headerText(QStringLiteral("ZONA")).trimmed();
     const QString customer = headerText(QStringLiteral("CDGOCLI")).trimmed();
-    const QString nit = ownTable(QStringLiteral("TBLCLICB"))
+    const QString nit = keptTable(QStringLiteral("TBLCLICB"))
                             .lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("NUIDMCL"))
                             .toString()
                             .trimmed();
@@ -596,7 +535,7 @@ void RemissionDocument::PostRemissionJournal(const PostingContext& context)
     QList<QPair<QString, double>> costs;
     QString lastOrder, lastCustomer, lastRep, lastZone;
     QDate lastDate;
-    data::Table& rows = remissionOpened(lines());
+    data::Table& rows = sales::opened(lines());
     int index = 0;
     for (rows.first(); !rows.eof(); rows.next(), ++index) {
         const SalesLineAccounts accounts = AccountsOfLine();

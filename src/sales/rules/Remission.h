@@ -161,11 +161,8 @@ public:
     void UpdateCustomerStatistics(PostingSign, const PostingContext&) override {}
 
 private:
-    struct Own;
-    std::unique_ptr<Own> m_own;
 
     SalesStockTables stockRows() const;
-    data::Table& ownTable(const QString& name) const;
     void completeLine(const PostingContext& context);
     void checkLineAgainstOrder(const PostingContext& context);
     void addToHeader(double sign, double cost, const PostingContext& context);

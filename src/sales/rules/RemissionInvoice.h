@@ -27,7 +27,6 @@
 #include <QVariantMap>
 
 namespace zav::data {
-class Connection;
 class Query;
 } // namespace zav::data
 

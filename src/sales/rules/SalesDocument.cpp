@@ -172,14 +172,18 @@ data::Table& SalesDocument::own(const QString& name) const
     return *m_tables.back().second;
 }
 
-namespace {
-data::Table& opened(data::Table& t)
+using sales::opened;
+
+data::Table& SalesDocument::keptTable(const QString& name) const
 {
-    if (!t.active())
-        t.open();
-    return t;
+    for (auto& [n, t] : m_kept)
+        if (n == name)
+            return opened(*t);
+    auto t = std::make_unique<data::Table>(m_connection);
+    t->setTableName(name);
+    m_kept.emplace_back(name, std::move(t));
+    return opened(*m_kept.back().second);
 }
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Fields
@@ -1276,6 +1280,24 @@ void SalesDocument::flushHistoryBatch(const PostingContext& context)
         ledger().PostLineHistories(batch->lines.value(key), PostingSign::Add, false, context);
 }
 
+VoucherLine SalesDocument::CustomerDocumentLine(const CustomerDocumentPosting& p, const QString& dateField) const
+{
+    VoucherLine line;
+    line.source = p.originSource;
+    line.prefix = p.originPrefix;
+    line.number = p.originNumber;
+    line.date = p.originDate;
+    line.voucherDate = headerDate(dateField);
+    line.account = p.account;
+    line.party = p.customer;
+    line.description = BuildDocumentReference({p.type, p.prefix, p.number, p.dueDate, p.reference});
+    if (p.amount >= 0)
+        line.debit = p.amount;
+    else
+        line.credit = -p.amount;
+    return line;
+}
+
 void SalesDocument::PostCustomerDocument(const CustomerDocumentPosting& p, const PostingContext& context)
 {
     if (editingHeader)
@@ -1286,22 +1308,10 @@ void SalesDocument::PostCustomerDocument(const CustomerDocumentPosting& p, const
     const QVariantList keys{p.customer, p.type, p.prefix, p.number, p.dueDate};
     const bool existed = documents.locate(keyFields, keys);
 
-    VoucherLine line;
-    line.source = p.originSource;
-    line.prefix = p.originPrefix;
-    line.number = p.originNumber;
-    line.date = p.originDate;
-    line.voucherDate = headerDate(QStringLiteral("FECHFAC"));
+    VoucherLine line = CustomerDocumentLine(p, QStringLiteral("FECHFAC"));
     if (!line.voucherDate.isValid())
         line.voucherDate = p.originDate;
-    line.account = p.account;
-    line.party = p.customer;
     line.costCentre = p.costCentre;
-    line.description = BuildDocumentReference({p.type, p.prefix, p.number, p.dueDate, p.reference});
-    if (p.amount >= 0)
-        line.debit = p.amount;
-    else
-        line.credit = -p.amount;
     DocumentPostingOptions options;
     options.takeSalesmanAndZone = false;
     options.deleteAtZero = false;
@@ -1991,7 +2001,16 @@ SalesOutcome SalesDocument::SaveConcept(const QString& code, const PostingContex
     const SalesConcept c = ConceptOf(code, context, base);
     if (!c.refusal.isEmpty())
         return {false, {c.refusal}};
-    SalesOutcome outcome = runUnit([&] {
+    SalesOutcome outcome = WriteConcept(c, context);
+    if (!outcome.done)
+        return outcome;
+    ConceptSaved(c);
+    return outcome;
+}
+
+SalesOutcome SalesDocument::WriteConcept(const SalesConcept& c, const PostingContext& context)
+{
+    return runUnit([&] {
         data::Table& concepts = opened(*m_concepts);
         concepts.append();
         try {
@@ -2003,10 +2022,6 @@ SalesOutcome SalesDocument::SaveConcept(const QString& code, const PostingContex
         }
         ConceptWritten(c, context);
     });
-    if (!outcome.done)
-        return outcome;
-    ConceptSaved(c);
-    return outcome;
 }
 
 SalesOutcome SalesDocument::DeleteConcept(const PostingContext& context)

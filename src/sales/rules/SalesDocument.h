@@ -34,11 +34,11 @@
 // Posting follows the contract of frame/posting/HistoryPosting.h. What the
 // core refuses comes back in the outcome of its units as the Spanish text
 // the window shows; nothing here shows a dialog or asks the user.
-#include "frame/core/DocumentCodes.h"
 #include "frame/data/ParametrosFact.h"
 #include "frame/posting/HistoryPosting.h"
 #include "frame/posting/PostingContext.h"
 #include "sales/rules/Instalments.h"
+#include "sales/rules/SalesLineStock.h"
 
 #include <QDate>
 #include <QHash>
@@ -51,17 +51,12 @@
 #include <utility>
 #include <vector>
 
-namespace zav::data {
-class Connection;
-class Table;
-} // namespace zav::data
-
 namespace zav {
 
 class StockDocument;
 class VoucherPosting;
 struct LineAccount;
-struct SalesStockTables;
+struct VoucherLine;
 
 // DESCDCT of the voucher of every sales document.
 inline const QString kSalesVoucherDescription = QStringLiteral("FACTURA DE VENTA");
@@ -619,6 +614,14 @@ protected:
     QDate headerDate(const QString& field) const;
     QString lineText(const QString& field) const;
     double lineNumber(const QString& field) const;
+    // The journal line of a receivable document (its origin, account,
+    // customer, reference and amount), dated as the header's field.
+    VoucherLine CustomerDocumentLine(const CustomerDocumentPosting& p, const QString& dateField) const;
+    // The concept's row and the header's totals, in one unit.
+    SalesOutcome WriteConcept(const SalesConcept& entry, const PostingContext& context);
+    // A table of the kind's own use by name, made on first use and kept
+    // (apart from the core's), opened.
+    data::Table& keptTable(const QString& name) const;
 
 private:
     struct RunCache;
@@ -660,6 +663,7 @@ private:
     data::Table* m_journal = nullptr;
     bool m_ownDocumentTables = true;
     mutable std::vector<std::pair<QString, std::unique_ptr<data::Table>>> m_tables;
+    mutable std::vector<std::pair<QString, std::unique_ptr<data::Table>>> m_kept;
     QVariantMap m_pendingValues;
     bool m_pendingHeader = false;
     // What the masters say, kept while a save plans and posts its journal.

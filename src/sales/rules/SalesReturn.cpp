@@ -27,18 +27,6 @@ const QString kReturnHeaderFailure = QString::fromUtf8("Error Actualizando Devol
 const QString kReturnDeleteLinesFailure = QStringLiteral("Error borrando los registros del detalle\r");
 const QString kInvoiceLineKey = QStringLiteral("FNTEFAC;PREFFAC;CBTEFAC;CDGOINV;SEQUFAC");
 
-data::Table& returnOpened(data::Table& t)
-{
-    if (!t.active())
-        t.open();
-    return t;
-}
-
-double returnEpsilon(int decimals)
-{
-    return std::pow(10.0, -std::max(0, decimals)) / 2;
-}
-
 // The last day of the session's period (December's in the closing period).
 QDate periodEnd(const PostingContext& context)
 {
@@ -251,34 +239,7 @@ bool CheckReturnInstalments(int creditLineType, bool cashSales, bool hasInstalme
 
 double ReturnAverageCost(data::Connection& connection, const QString& item, const QString& warehouse, int month)
 {
-    const QString mm = two(std::min(12, std::max(1, month)));
-    data::Table items(&connection);
-    items.setTableName(QStringLiteral("TBLINVCB"));
-    items.open();
-    const QVariantList facts =
-        items.lookup(QStringLiteral("CDGOINV"), item.trimmed(), QStringLiteral("TPCSMIN;CDGOPAR")).toList();
-    if (facts.size() == 2 && facts[0].toBool()) {
-        data::Table groups(&connection);
-        groups.setTableName(QStringLiteral("TBLPARIN"));
-        groups.open();
-        const QString account =
-            groups.lookup(QStringLiteral("CDGOPAR"), facts[1].toString().trimmed(), QStringLiteral("CTAINVF"))
-                .toString()
-                .trimmed();
-        data::Table rows(&connection);
-        rows.setTableName(QStringLiteral("TBLINVHI"));
-        rows.open();
-        return rows
-            .lookup(QStringLiteral("CDGOCTA;CDGOINV"), QVariantList{account, item.trimmed()}, QStringLiteral("VUCS") + mm)
-            .toDouble();
-    }
-    data::Table rows(&connection);
-    rows.setTableName(QStringLiteral("TBLINVHB"));
-    rows.open();
-    return rows
-        .lookup(QStringLiteral("CDGOINV;BDGAMIN"), QVariantList{item.trimmed(), warehouse.trimmed()},
-                QStringLiteral("VUCOSTO") + mm)
-        .toDouble();
+    return sales::itemUnitCost(connection, item, warehouse, two(std::min(12, std::max(1, month))));
 }
 
 QDate DefaultReturnDate(const QDate& today, int year, int month)
@@ -299,17 +260,6 @@ SalesReturnDocument::SalesReturnDocument(data::Connection* connection, const Tab
 }
 
 SalesReturnDocument::~SalesReturnDocument() = default;
-
-data::Table& SalesReturnDocument::table(const QString& name) const
-{
-    for (auto& [n, t] : m_own)
-        if (n == name)
-            return returnOpened(*t);
-    auto t = std::make_unique<data::Table>(connection());
-    t->setTableName(name);
-    m_own.emplace_back(name, std::move(t));
-    return returnOpened(*m_own.back().second);
-}
 
 void SalesReturnDocument::NewReturn(const QVariantMap& headerValues)
 {
@@ -377,13 +327,13 @@ SalesLineAccounts SalesReturnDocument::AccountsOfLine() const
     const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
     const QString warehouse = lineText(QStringLiteral("BODEGA")).trimmed();
     const QVariantList facts =
-        table(QStringLiteral("TBLINVCB")).lookup(QStringLiteral("CDGOINV"), item, QStringLiteral("TPCSMIN;CDGOPAR")).toList();
+        keptTable(QStringLiteral("TBLINVCB")).lookup(QStringLiteral("CDGOINV"), item, QStringLiteral("TPCSMIN;CDGOPAR")).toList();
     a.globalCost = facts.size() == 2 && facts[0].toBool();
     a.group = facts.size() == 2 ? facts[1].toString().trimmed() : QString();
     const QString taxClass = lineText(QStringLiteral("GRAVAME")).trimmed();
     const int column = taxClass == QLatin1String("G") ? 0 : taxClass == QLatin1String("E") ? 1 : 2;
     static const QString kRoles = QStringLiteral("CTADEVG;CTADEVE;CTADEVX;CTADESG;CTADESE;CTADESX;CTACVNG;CTACVNE;CTACVNX");
-    const QVariantList group = table(QStringLiteral("TBLPARIN"))
+    const QVariantList group = keptTable(QStringLiteral("TBLPARIN"))
                                    .lookup(QStringLiteral("CDGOPAR"), a.group, QStringLiteral("CTAINVF;") + kRoles)
                                    .toList();
     if (group.size() == 10) {
@@ -395,7 +345,7 @@ SalesLineAccounts SalesReturnDocument::AccountsOfLine() const
     }
     // The warehouse's own accounts, where it has the row, take the place of
     // the group's.
-    const QVariantList own = table(QStringLiteral("TBLPARWH"))
+    const QVariantList own = keptTable(QStringLiteral("TBLPARWH"))
                                  .lookup(QStringLiteral("CDGOWHS"), warehouse, QStringLiteral("CDGOCTA;") + kRoles)
                                  .toList();
     if (own.size() == 10) {
@@ -412,7 +362,7 @@ SalesLineAccounts SalesReturnDocument::AccountsOfLine() const
     }
     const QString vatCode = lineText(QStringLiteral("CDGOIVA")).trimmed();
     if (!vatCode.isEmpty())
-        a.vat = table(QStringLiteral("TBLPAIVA"))
+        a.vat = keptTable(QStringLiteral("TBLPAIVA"))
                     .lookup(QStringLiteral("CDGOIVA"), vatCode, QStringLiteral("CTADEV"))
                     .toString()
                     .trimmed();
@@ -455,7 +405,7 @@ void SalesReturnDocument::lockInvoiceLine(const PostingContext& context)
 {
     Q_UNUSED(context)
     const InvoiceKey invoice = InvoiceKey::parse(lineText(QStringLiteral("FACTURA")));
-    data::Table& invoiceLines = table(QStringLiteral("TBLFACIT"));
+    data::Table& invoiceLines = keptTable(QStringLiteral("TBLFACIT"));
     invoiceLines.refresh();
     if (!invoiceLines.locate(kInvoiceLineKey,
                              QVariantList{invoice.source, invoice.prefix, invoice.number,
@@ -484,7 +434,7 @@ double SalesReturnDocument::lineStockValue(const PostingContext& context) const
     // An invoice of remissions wrote no stock line of its own.
     if (!line || !line->remission.isEmpty())
         return computed;
-    if (std::abs(line->pending - quantity) >= returnEpsilon(context.quantityDecimals))
+    if (std::abs(line->pending - quantity) >= sales::halfUnit(context.quantityDecimals))
         return computed;
     // The whole remainder comes back at what the invoice's stock line took
     // out, less what earlier returns of the line brought back.
@@ -537,7 +487,7 @@ void SalesReturnDocument::CompleteLine(const PostingContext& context)
     sales::set(rows, QStringLiteral("USER"), context.user);
 
     const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
-    data::Table& items = table(QStringLiteral("TBLINVCB"));
+    data::Table& items = keptTable(QStringLiteral("TBLINVCB"));
     if (!items.locate(QStringLiteral("CDGOINV"), item))
         Refuse(kReturnItemUnknownMessage);
     if (sales::text(items, QStringLiteral("TIPOMIN")).trimmed() == QLatin1String("G"))
@@ -574,7 +524,7 @@ void SalesReturnDocument::CompleteLine(const PostingContext& context)
         fill("GRAVAME", l->taxClass);
         fill("REMISION", l->remission);
         sales::set(rows, QStringLiteral("FECHFAC"), l->invoiceDate);
-        if (lineNumber(QStringLiteral("CANTIDAD")) > l->pending + returnEpsilon(context.quantityDecimals))
+        if (lineNumber(QStringLiteral("CANTIDAD")) > l->pending + sales::halfUnit(context.quantityDecimals))
             Refuse(ReturnQuantityLimitMessage(l->pending, context.quantityDecimals));
     } else {
         sales::set(rows, QStringLiteral("SEQUDEV"), NextReturnLineSequence(item));
@@ -696,7 +646,7 @@ void SalesReturnDocument::raiseInvoiceLine(double quantity, bool refuseBeyond, c
     if (invoice.isEmpty())
         return;
     const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
-    data::Table& invoiceLines = table(QStringLiteral("TBLFACIT"));
+    data::Table& invoiceLines = keptTable(QStringLiteral("TBLFACIT"));
     invoiceLines.refresh();
     if (!invoiceLines.locate(kInvoiceLineKey, QVariantList{invoice.source, invoice.prefix, invoice.number, item,
                                                            lineText(QStringLiteral("SEQUDEV")).trimmed()})) {
@@ -708,7 +658,7 @@ void SalesReturnDocument::raiseInvoiceLine(double quantity, bool refuseBeyond, c
         data::Field* back = invoiceLines.fieldByName(QStringLiteral("BACKFAC"));
         const double raised = back->asFloat() + quantity;
         if (refuseBeyond && raised > sales::number(invoiceLines, QStringLiteral("CANSFAC")) +
-                                         returnEpsilon(context.quantityDecimals))
+                                         sales::halfUnit(context.quantityDecimals))
             Refuse(ReturnAboveInvoicedMessage(item));
         back->setAsFloat(std::max(0.0, raised));
     });
@@ -728,20 +678,8 @@ SalesOutcome SalesReturnDocument::SaveReturnConcept(const QString& code, const P
     const SalesConcept c = ConceptOf(code, context);
     if (!c.refusal.isEmpty())
         return {false, {c.refusal}};
-    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] {
-        data::Table& rows = returnOpened(*concepts());
-        rows.append();
-        try {
-            FillConceptRow(c, context);
-            rows.post();
-        } catch (...) {
-            rows.cancel();
-            throw;
-        }
-        ConceptWritten(c, context);
-    });
-    if (!r.done)
-        return {false, r.messages};
+    if (const SalesOutcome written = WriteConcept(c, context); !written.done)
+        return written;
     conceptsChanged = true;
     header().refresh();
     filterDocument();
@@ -752,7 +690,7 @@ SalesOutcome SalesReturnDocument::SaveReturnConcept(const QString& code, const P
 SalesOutcome SalesReturnDocument::DeleteReturnConcept(const PostingContext& context)
 {
     data::Table* rows = concepts();
-    if (!rows || returnOpened(*rows).isEmpty())
+    if (!rows || sales::opened(*rows).isEmpty())
         return {false, {}};
     if (!documentOpen)
         return {false, {kReturnNotOpenMessage}};
@@ -783,7 +721,7 @@ std::vector<SalesJournalLine> SalesReturnDocument::PlanReturnJournal(const Posti
     std::vector<SalesJournalLine> out;
     const QString zone = headerText(QStringLiteral("ZONA")).trimmed();
     const QString customer = headerText(QStringLiteral("CDGOCLI")).trimmed();
-    data::Table& customers = table(QStringLiteral("TBLCLICB"));
+    data::Table& customers = keptTable(QStringLiteral("TBLCLICB"));
     const QVariantList facts =
         customers.lookup(QStringLiteral("CDGOCLI"), customer, QStringLiteral("NUIDMCL;NOMBCLI;CDGOCTA")).toList();
     const QString nit = facts.size() == 3 ? facts[0].toString().trimmed() : QString();
@@ -791,7 +729,7 @@ std::vector<SalesJournalLine> SalesReturnDocument::PlanReturnJournal(const Posti
     const QString customerAccount = facts.size() == 3 ? facts[2].toString().trimmed() : QString();
     const QDate date = headerDate(QStringLiteral("FECHA"));
     const QString src = source().trimmed(), pre = prefix().trimmed(), num = number().trimmed();
-    data::Table& vatCodes = table(QStringLiteral("TBLPAIVA"));
+    data::Table& vatCodes = keptTable(QStringLiteral("TBLPAIVA"));
     vatCodes.refresh();
     const bool vatTable = !vatCodes.isEmpty();
 
@@ -811,7 +749,7 @@ std::vector<SalesJournalLine> SalesReturnDocument::PlanReturnJournal(const Posti
 
     QString lastNumber = num, lastOrder = headerText(QStringLiteral("PEDIDO")).trimmed(), lastCustomer = customer,
             lastRep = headerText(QStringLiteral("CDGORPV")).trimmed(), lastZone = zone;
-    data::Table& rows = returnOpened(lines());
+    data::Table& rows = sales::opened(lines());
     int index = 0;
     for (rows.first(); !rows.eof(); rows.next(), ++index) {
         const SalesLineAccounts accounts = AccountsOfLine();
@@ -880,7 +818,7 @@ std::vector<SalesJournalLine> SalesReturnDocument::PlanReturnJournal(const Posti
     // carries it.
     data::Table* conceptRows = concepts();
     if (conceptRows)
-        returnOpened(*conceptRows);
+        sales::opened(*conceptRows);
     if (vatTable && conceptRows) {
         for (conceptRows->first(); !conceptRows->eof(); conceptRows->next()) {
             const double vat = sales::number(*conceptRows, QStringLiteral("VIVACON"));
@@ -946,7 +884,7 @@ std::vector<SalesJournalLine> SalesReturnDocument::PlanReturnJournal(const Posti
     }
 
     if (conceptRows) {
-        data::Table& master = table(QStringLiteral("TBLIMPTO"));
+        data::Table& master = keptTable(QStringLiteral("TBLIMPTO"));
         int n = 0;
         for (conceptRows->first(); !conceptRows->eof(); conceptRows->next(), ++n) {
             const QString name =
@@ -1031,7 +969,7 @@ void SalesReturnDocument::PostSalesReturn(const PostingContext& context, const D
 
 void SalesReturnDocument::PostReturnInUnit(const PostingContext& context, const DimensionAnswers& answers)
 {
-    data::Table& rows = returnOpened(lines());
+    data::Table& rows = sales::opened(lines());
     if (rows.isEmpty())
         Refuse(kReturnWithoutLinesMessage);
     if (IsPosted())
@@ -1073,20 +1011,8 @@ void SalesReturnDocument::PostCustomerDocument(const CustomerDocumentPosting& p,
     if (editingHeader)
         return;
     data::Table& documents = *ledger().tables().customerDocuments;
-    returnOpened(documents);
-    VoucherLine line;
-    line.source = p.originSource;
-    line.prefix = p.originPrefix;
-    line.number = p.originNumber;
-    line.date = p.originDate;
-    line.voucherDate = headerDate(QStringLiteral("FECHA"));
-    line.account = p.account;
-    line.party = p.customer;
-    line.description = BuildDocumentReference({p.type, p.prefix, p.number, p.dueDate, p.reference});
-    if (p.amount >= 0)
-        line.debit = p.amount;
-    else
-        line.credit = -p.amount;
+    sales::opened(documents);
+    const VoucherLine line = CustomerDocumentLine(p, QStringLiteral("FECHA"));
     // A return credits a document: it never changes what the document was
     // worth at first (VALOINI), neither as it posts nor as it is undone.
     DocumentPostingOptions options;
@@ -1098,7 +1024,7 @@ void SalesReturnDocument::PostCustomerDocument(const CustomerDocumentPosting& p,
 
 void SalesReturnDocument::UpdateCustomerStatistics(PostingSign sign, const PostingContext& context)
 {
-    data::Table& customers = table(QStringLiteral("TBLCLICB"));
+    data::Table& customers = keptTable(QStringLiteral("TBLCLICB"));
     customers.refresh();
     if (!customers.locate(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed()))
         return;

@@ -188,12 +188,10 @@ public:
     SalesLineAccounts AccountsOfLine() const override;
 
 private:
-    data::Table& table(const QString& name) const;
     double lineStockValue(const PostingContext& context) const;
     void addLineToHeader(double sign, const PostingContext& context);
     void raiseInvoiceLine(double quantity, bool refuseBeyond, const PostingContext& context);
     void lockInvoiceLine(const PostingContext& context);
-    mutable std::vector<std::pair<QString, std::unique_ptr<data::Table>>> m_own;
 };
 
 } // namespace zav

@@ -6,7 +6,11 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 #include "platform/data/Store.h"
+#include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zav::sales {
 
@@ -69,6 +73,50 @@ UnitResult runUnit(data::Store& store, const std::function<void()>& block)
         return {false, {e.message()}};
     }
     return {};
+}
+
+data::Table& opened(data::Table& t)
+{
+    if (!t.active())
+        t.open();
+    return t;
+}
+
+double halfUnit(int decimals)
+{
+    return std::pow(10.0, -std::max(0, decimals)) / 2;
+}
+
+double itemUnitCost(data::Connection& connection, const QString& item, const QString& warehouse,
+                    const QString& month)
+{
+    data::Table items(&connection);
+    items.setTableName(QStringLiteral("TBLINVCB"));
+    items.open();
+    const QVariantList facts =
+        items.lookup(QStringLiteral("CDGOINV"), item.trimmed(), QStringLiteral("TPCSMIN;CDGOPAR")).toList();
+    data::Table rows(&connection);
+    if (facts.size() == 2 && facts[0].toBool()) {
+        data::Table groups(&connection);
+        groups.setTableName(QStringLiteral("TBLPARIN"));
+        groups.open();
+        const QString account =
+            groups.lookup(QStringLiteral("CDGOPAR"), facts[1].toString().trimmed(), QStringLiteral("CTAINVF"))
+                .toString()
+                .trimmed();
+        rows.setTableName(QStringLiteral("TBLINVHI"));
+        rows.open();
+        return rows
+            .lookup(QStringLiteral("CDGOCTA;CDGOINV"), QVariantList{account, item.trimmed()},
+                    QStringLiteral("VUCS") + month)
+            .toDouble();
+    }
+    rows.setTableName(QStringLiteral("TBLINVHB"));
+    rows.open();
+    return rows
+        .lookup(QStringLiteral("CDGOINV;BDGAMIN"), QVariantList{item.trimmed(), warehouse.trimmed()},
+                QStringLiteral("VUCOSTO") + month)
+        .toDouble();
 }
 
 } // namespace zav::sales

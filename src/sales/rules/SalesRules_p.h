@@ -8,8 +8,10 @@
 #include <functional>
 
 namespace zav::data {
+class Connection;
 class Dataset;
 class Store;
+class Table;
 } // namespace zav::data
 
 namespace zav::sales {
@@ -26,6 +28,17 @@ double number(const data::Dataset& d, const QString& field);
 QDate date(const data::Dataset& d, const QString& field);
 // Sets the field when the dataset has it.
 void set(data::Dataset& d, const QString& field, const QVariant& value);
+// The table, opened when it is not.
+data::Table& opened(data::Table& t);
+// Half the unit of the last of that many decimals: two quantities closer
+// than it are the same.
+double halfUnit(int decimals);
+
+// The unit cost of an item in a month's column ("01".."12"): of its group's
+// account row (TBLINVHI) when the item is costed by account, else of its
+// warehouse row (TBLINVHB).
+double itemUnitCost(data::Connection& connection, const QString& item, const QString& warehouse,
+                    const QString& month);
 
 // Runs block as one unit of work on the store. A refusal comes back with its
 // messages; the silent abort (told already) and the engine's abort with

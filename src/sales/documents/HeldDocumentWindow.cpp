@@ -10,7 +10,9 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
 
 #include <QAction>
@@ -21,9 +23,21 @@
 
 namespace zav {
 
-HeldDocumentWindow::HeldDocumentWindow(QWidget* owner, const QString& postQuestion)
+HeldDocumentWindow::HeldDocumentWindow(QWidget* owner, const QString& postQuestion, const Tables& tables)
     : TfmNotaFact(owner), m_postQuestion(postQuestion)
 {
+    tblMaestro->setTableName(tables.header);
+    tblMaestro->setIndexName(tables.index);
+    tblDetalle->setTableName(tables.lines);
+    tblDetalle->setIndexName(tables.index);
+    if (data::Field* kind = tblMaestro->findField(QStringLiteral("TipoCons")))
+        kind->setKeyFields(kSourceField);
+    dedFnte->setDataField(kSourceField);
+    dedPref->setDataField(kPrefixField);
+    dedNumber->setDataField(kNumberField);
+    ddFecha->setDataField(QStringLiteral("FECHA"));
+    ddFPedido->setDataField(tables.dueDate);
+    dblcbZone->setDataField(QStringLiteral("ZONA"));
     tblDetalle->setMasterFields(kSourceField + u';' + kPrefixField + u';' + kNumberField);
     disconnect(dedNumber, &QLineEdit::editingFinished, this, nullptr);
     // An annulment does not apply: such a document is taken back by

@@ -37,9 +37,19 @@ public:
     static inline const QString kNumberField = QStringLiteral("CBNTE");
 
 protected:
+    // The kind's tables: header and lines, both read by index; the header's
+    // field of the date the goods are due.
+    struct Tables
+    {
+        QString header;
+        QString lines;
+        QString index;
+        QString dueDate;
+    };
     // postQuestion: what the navigator's post of the document being
-    // entered asks.
-    HeldDocumentWindow(QWidget* owner, const QString& postQuestion);
+    // entered asks. The header's source, prefix, number, date, due date
+    // and zone controls sit on the kind's fields.
+    HeldDocumentWindow(QWidget* owner, const QString& postQuestion, const Tables& tables);
 
     // What the confirmed save writes in the header save's unit: the kind's
     // posting and the header's write, in the order the kind needs.

@@ -47,39 +47,23 @@ const QString kDevInvoice = QStringLiteral("FACTURA");
 
 } // namespace
 
-TfmDevVentas::TfmDevVentas(QWidget* owner) : HeldDocumentWindow(owner, kReturnPostQuestion)
+TfmDevVentas::TfmDevVentas(QWidget* owner)
+    : HeldDocumentWindow(owner, kReturnPostQuestion,
+                         {QStringLiteral("TBLDEVCB"), QStringLiteral("TBLDEVIT"), QStringLiteral("DEVOLUCION"),
+                          QStringLiteral("FLLEDEV")})
 {
     setObjectName(QStringLiteral("fmDevVentas"));
     setWindowTitle(QString::fromUtf8("Devolución por Ventas"));
-    tblMaestro->setTableName(QStringLiteral("TBLDEVCB"));
-    tblMaestro->setIndexName(QStringLiteral("DEVOLUCION"));
-    tblDetalle->setTableName(QStringLiteral("TBLDEVIT"));
-    tblDetalle->setIndexName(QStringLiteral("DEVOLUCION"));
     TblConcAdi->setTableName(QStringLiteral("TBLDEVAD"));
     TblConcAdi->setIndexName(QStringLiteral("DEVOLUCION"));
     TblConcAdi->setMasterFields(QStringLiteral("FUENTE;PREFIJO;CBNTE"));
-    if (data::Field* kind = tblMaestro->findField(QStringLiteral("TipoCons")))
-        kind->setKeyFields(kSourceField);
     QryItems = makeQuery(QStringLiteral("QryItems"));
 
-    dedFnte->setDataField(kSourceField);
-    dedPref->setDataField(kPrefixField);
-    dedNumber->setDataField(kNumberField);
-    ddFecha->setDataField(QStringLiteral("FECHA"));
-    ddFPedido->setDataField(QStringLiteral("FLLEDEV"));
     dedOrderNo->setDataField(QStringLiteral("PEDIDO"));
-    dblcbZone->setDataField(QStringLiteral("ZONA"));
-    for (QLabel* caption : pnlCabecera->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const QString text = caption->text();
-        if (text == QString::fromUtf8("Número"))
-            caption->setText(QStringLiteral("#Devolucion"));
-        else if (text == QLatin1String("Cliente"))
-            caption->setText(QStringLiteral("Id. Cliente"));
-        else if (text == QLatin1String("Vendedor"))
-            caption->setText(QStringLiteral("Rep. Venta"));
-        else if (text == QLatin1String("Forma Pago"))
-            caption->setText(QStringLiteral("F. de Pago"));
-    }
+    RenameCaptions({{"Número", "#Devolucion"},
+                    {"Cliente", "Id. Cliente"},
+                    {"Vendedor", "Rep. Venta"},
+                    {"Forma Pago", "F. de Pago"}});
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QString::fromUtf8("Detalle Devolución"));
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Devoluciones"));
 
@@ -112,11 +96,7 @@ TfmDevVentas::TfmDevVentas(QWidget* owner) : HeldDocumentWindow(owner, kReturnPo
     dbgDetalle->addColumn(QStringLiteral("PDESDEV"), QStringLiteral("% Descto"));
     dbgDetalle->addColumn(QStringLiteral("PIVADEV"), QStringLiteral("% I.V.A."));
     dbgDetalle->addColumn(QStringLiteral("CDGOIVA"), QStringLiteral("IVA"), 0, true);
-    for (int i : {0, 2}) {
-        ui::GridColumn c = dbgDetalle->column(i);
-        c.upperCase = true;
-        dbgDetalle->setColumn(i, c);
-    }
+    UpperCaseColumns({0, 2});
 
     // "Miscelaneos": the return's additional concepts, on the return's own
     // rules (its totals and the concept base of its first concept).

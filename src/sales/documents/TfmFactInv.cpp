@@ -70,11 +70,7 @@ TfmFactInv::TfmFactInv(QWidget* owner) : InvoiceWindow(owner)
                             Column{"VLRNETO", "VLR. NETO", true}, Column{"UTILIDAD", "% UTIL.", true},
                             Column{"NOTAS", "NOTAS", true}})
         dbgDetalle->addColumn(QString::fromLatin1(c.field), QString::fromLatin1(c.title), 0, c.readOnly);
-    for (int i : {0, 2}) {
-        ui::GridColumn c = dbgDetalle->column(i);
-        c.upperCase = true;
-        dbgDetalle->setColumn(i, c);
-    }
+    UpperCaseColumns({0, 2});
     // The item, warehouse and price are picked with the cell's button while
     // a line is entered; the notes' button opens their editor.
     for (int i : {0, 2, 4, 12}) {

@@ -86,17 +86,11 @@ TfmFactServ::TfmFactServ(QWidget* owner) : InvoiceWindow(owner)
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Facturas"));
     // The header speaks of the invoice: its own captions in place of the
     // base's, which the other sales documents keep.
-    const std::pair<const char*, const char*> captions[] = {{"Número", "Factura No."},
-                                                            {"Orden Cliente", "O. Compra"},
-                                                            {"Vendedor", "Rep. Venta"},
-                                                            {"Fecha", "Fecha Factura"},
-                                                            {"Forma Pago", "Forma de Pago"}};
-    for (QLabel* caption : pnlCabecera->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        for (const auto& [base, own] : captions)
-            if (caption->text() == QString::fromUtf8(base)) {
-                caption->setText(QString::fromUtf8(own));
-                break;
-            }
+    RenameCaptions({{"Número", "Factura No."},
+                    {"Orden Cliente", "O. Compra"},
+                    {"Vendedor", "Rep. Venta"},
+                    {"Fecha", "Fecha Factura"},
+                    {"Forma Pago", "Forma de Pago"}});
     // A service has no cost: the panel shows no margin.
     for (QLabel* label : tbsArticulos->findChildren<QLabel*>())
         if (label == lblUtil || label->text() == QLatin1String("% Ut."))

@@ -505,6 +505,44 @@ QString TfmNotaFact::TipoCons() const
     return TblFuentes->lookup(QStringLiteral("CDGOFTE"), source, QStringLiteral("TIPOCONS")).toString().trimmed();
 }
 
+void TfmNotaFact::WatchCarriers(data::Dataset& dataset)
+{
+    for (const char* name : {"CDGOCTY", "CDGOTRP"})
+        if (data::Field* carrier = dataset.findField(QString::fromLatin1(name)))
+            carrier->onChange = [this](data::Field& f) { CDGOTRPChange(f); };
+}
+
+void TfmNotaFact::RenameCaptions(std::initializer_list<std::pair<const char*, const char*>> names)
+{
+    for (QLabel* caption : pnlCabecera->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QString text = caption->text();
+        for (const auto& [base, own] : names) {
+            if (text != QString::fromUtf8(base))
+                continue;
+            if (*own == 0)
+                caption->setVisible(false);
+            else
+                caption->setText(QString::fromUtf8(own));
+            break;
+        }
+    }
+}
+
+void TfmNotaFact::UpperCaseColumns(std::initializer_list<int> columns)
+{
+    for (int i : columns) {
+        ui::GridColumn c = dbgDetalle->column(i);
+        c.upperCase = true;
+        dbgDetalle->setColumn(i, c);
+    }
+}
+
+bool TfmNotaFact::IsInstalmentKey(const QKeyEvent* event)
+{
+    return event->type() == QEvent::KeyPress && (event->modifiers() & Qt::ControlModifier) &&
+           (event->key() == Qt::Key_I || event->key() == Qt::Key_U || event->key() == Qt::Key_D);
+}
+
 void TfmNotaFact::ChainFieldChange(data::Dataset& dataset, const char* name, const std::function<void()>& handler)
 {
     data::Field* f = dataset.findField(QString::fromLatin1(name));
@@ -531,10 +569,7 @@ void TfmNotaFact::tblMaestroAfterOpen(data::Dataset& dataset)
         {"FECHFAC", "Fecha"}};
     for (const auto& [name, label] : labels)
         dataset.fieldByName(QString::fromLatin1(name))->setDisplayLabel(QString::fromUtf8(label));
-    if (data::Field* carrier = dataset.findField(QStringLiteral("CDGOCTY")))
-        carrier->onChange = [this](data::Field& f) { CDGOTRPChange(f); };
-    if (data::Field* carrier = dataset.findField(QStringLiteral("CDGOTRP")))
-        carrier->onChange = [this](data::Field& f) { CDGOTRPChange(f); };
+    WatchCarriers(dataset);
 }
 
 void TfmNotaFact::LlaveChange(data::Field& sender)

@@ -247,6 +247,18 @@ protected:
     // Runs `handler` after whatever the field's change already runs (the
     // base's own steps stay first); a field the table lacks is left alone.
     static void ChainFieldChange(data::Dataset& dataset, const char* name, const std::function<void()>& handler);
+    // The header's city and carrier, once changed, look their carrier up
+    // again (CDGOTRPChange).
+    void WatchCarriers(data::Dataset& dataset);
+    // The header's captions that read as a pair's first text take its
+    // second, each caption by the text the base gave it; an empty second
+    // hides the caption.
+    void RenameCaptions(std::initializer_list<std::pair<const char*, const char*>> names);
+    // The grid's columns at these places take what is typed in capitals.
+    void UpperCaseColumns(std::initializer_list<int> columns);
+    // A key of the instalment plan (Ctrl+I, Ctrl+U, Ctrl+D), which a
+    // document without one leaves to the line form's own handling.
+    static bool IsInstalmentKey(const QKeyEvent* event);
     // The stored lines of the invoice shown (none while the table is closed
     // or has no header).
     int lineCount() const;

@@ -109,20 +109,13 @@ TfmPedidoCli::TfmPedidoCli(QWidget* owner) : TfmNotaFact(owner)
             a->setVisible(false);
 
     auto* header = static_cast<QGridLayout*>(pnlCabecera->layout());
-    for (QLabel* caption : pnlCabecera->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const QString text = caption->text();
-        if (text == QLatin1String("Fuente"))
-            caption->setText(QStringLiteral("Pedido No."));
-        else if (text == QLatin1String("Prefijo") || text == QString::fromUtf8("Número") ||
-                 text == QLatin1String("Pedido No."))
-            caption->setVisible(false);
-        else if (text == QLatin1String("Fecha"))
-            caption->setText(QStringLiteral("Fecha Pedido"));
-        else if (text == QLatin1String("Vendedor"))
-            caption->setText(QStringLiteral("Rep. de Venta"));
-        else if (text == QLatin1String("Zona"))
-            caption->setText(QStringLiteral("Zona Ventas"));
-    }
+    RenameCaptions({{"Fuente", "Pedido No."},
+                    {"Prefijo", ""},
+                    {"Número", ""},
+                    {"Pedido No.", ""},
+                    {"Fecha", "Fecha Pedido"},
+                    {"Vendedor", "Rep. de Venta"},
+                    {"Zona", "Zona Ventas"}});
     // The number first: a new order starts there.
     header->removeWidget(dedOrderNo);
     header->addWidget(dedOrderNo, 0, 1);
@@ -168,11 +161,7 @@ TfmPedidoCli::TfmPedidoCli(QWidget* owner) : TfmNotaFact(owner)
     dbgDetalle->addColumn(QStringLiteral("VLRIVA"), QStringLiteral("I.V.A"), 0, true);
     dbgDetalle->addColumn(QStringLiteral("VLRNETO"), QStringLiteral("TOTAL"), 0, true);
     dbgDetalle->addColumn(QStringLiteral("UTILIDAD"), QStringLiteral("% Ut."), 0, true);
-    for (int i : {0, 2}) {
-        ui::GridColumn c = dbgDetalle->column(i);
-        c.upperCase = true;
-        dbgDetalle->setColumn(i, c);
-    }
+    UpperCaseColumns({0, 2});
     connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { runCommand([this] { dbgDetalleColEnter(); }); });
     // The lines follow the order by its number whatever index orders them,
@@ -265,8 +254,7 @@ bool TfmPedidoCli::FormKeyDown(QKeyEvent* event)
         }
     }
     // Orders have no instalment plan: its keys do nothing here.
-    if (event->type() == QEvent::KeyPress && (event->modifiers() & Qt::ControlModifier) &&
-        (event->key() == Qt::Key_I || event->key() == Qt::Key_U || event->key() == Qt::Key_D))
+    if (IsInstalmentKey(event))
         return LineDocumentForm::FormKeyDown(event);
     return TfmNotaFact::FormKeyDown(event);
 }

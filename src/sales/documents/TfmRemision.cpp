@@ -54,51 +54,34 @@ const QString kRemOrder = QStringLiteral("PEDIPDC");
 
 } // namespace
 
-TfmRemision::TfmRemision(QWidget* owner) : HeldDocumentWindow(owner, kRemissionPostQuestion)
+TfmRemision::TfmRemision(QWidget* owner)
+    : HeldDocumentWindow(owner, kRemissionPostQuestion,
+                         {QStringLiteral("TBLREMCB"), QStringLiteral("TBLREMIT"), QStringLiteral("REMISION"),
+                          QStringLiteral("FLLEREM")})
 {
     setObjectName(QStringLiteral("fmRemision"));
     setWindowTitle(QString::fromUtf8("Remisión de Productos"));
-    tblMaestro->setTableName(QStringLiteral("TBLREMCB"));
-    tblMaestro->setIndexName(QStringLiteral("REMISION"));
-    tblDetalle->setTableName(QStringLiteral("TBLREMIT"));
-    tblDetalle->setIndexName(QStringLiteral("REMISION"));
     // Remissions have no additional concepts and no instalments.
     TblConcAdi->setMasterSource(nullptr);
     TblConcAdi->setMasterFields(QString());
-    if (data::Field* kind = tblMaestro->findField(QStringLiteral("TipoCons")))
-        kind->setKeyFields(kSourceField);
     qryPendientes = makeQuery(QStringLiteral("qryPendientes"));
     // The line's values as the grid shows them, worked out from what is typed.
     for (const char* name : {"VLRBRUTO", "VLRDSCTO", "VLRIVA", "VLRNETO", "UTILIDAD"})
         tblDetalle->addCalculatedField(QString::fromLatin1(name), data::FieldType::Double, 0, gParams.ValueDecimals);
     tblDetalle->onCalcFields = [this](data::Dataset& d) { tblDetalleCalcFields(d); };
 
-    // The header's controls on the remission's fields.
-    dedFnte->setDataField(kSourceField);
-    dedPref->setDataField(kPrefixField);
-    dedNumber->setDataField(kNumberField);
-    ddFecha->setDataField(QStringLiteral("FECHA"));
-    ddFPedido->setDataField(QStringLiteral("FLLEREM"));
-    dblcbZone->setDataField(QStringLiteral("ZONA"));
+    // No payment form on a remission; its order is typed.
     dblcbPago->setDataField(QString());
     dblcbPago->setVisible(false);
     dedOrderNo->setControlReadOnly(false);
     dedOrderNo->setFocusPolicy(Qt::StrongFocus);
 
     // The remission's own captions; it has no payment form.
-    for (QLabel* caption : pnlCabecera->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const QString text = caption->text();
-        if (text == QString::fromUtf8("Número"))
-            caption->setText(QStringLiteral("Rem. No."));
-        else if (text == QLatin1String("Fecha"))
-            caption->setText(QString::fromUtf8("Fecha Remisión"));
-        else if (text == QLatin1String("Vendedor"))
-            caption->setText(QStringLiteral("Rep. de Venta"));
-        else if (text == QLatin1String("Zona"))
-            caption->setText(QStringLiteral("Zona de Venta"));
-        else if (text == QLatin1String("Forma Pago"))
-            caption->setVisible(false);
-    }
+    RenameCaptions({{"Número", "Rem. No."},
+                    {"Fecha", "Fecha Remisión"},
+                    {"Vendedor", "Rep. de Venta"},
+                    {"Zona", "Zona de Venta"},
+                    {"Forma Pago", ""}});
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QString::fromUtf8("Detalle Remisión"));
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Remisiones"));
     auto* header = static_cast<QGridLayout*>(pnlCabecera->layout());
@@ -134,11 +117,7 @@ TfmRemision::TfmRemision(QWidget* owner) : HeldDocumentWindow(owner, kRemissionP
     dbgDetalle->addColumn(QStringLiteral("VLRIVA"), QStringLiteral("I.V.A"), 0, true);
     dbgDetalle->addColumn(QStringLiteral("VLRNETO"), QStringLiteral("TOTAL"), 0, true);
     dbgDetalle->addColumn(QStringLiteral("UTILIDAD"), QStringLiteral("% Ut."), 0, true);
-    for (int i : {0, 2}) {
-        ui::GridColumn c = dbgDetalle->column(i);
-        c.upperCase = true;
-        dbgDetalle->setColumn(i, c);
-    }
+    UpperCaseColumns({0, 2});
     // The number edit warns of a number its series would take in use.
     connect(dedNumber, &QLineEdit::editingFinished, this, [this] {
         runCommand([this] {
@@ -326,8 +305,7 @@ bool TfmRemision::FormKeyDown(QKeyEvent* event)
         }
     }
     // Remissions have no instalment plan: its keys do nothing here.
-    if (event->type() == QEvent::KeyPress && (event->modifiers() & Qt::ControlModifier) &&
-        (event->key() == Qt::Key_I || event->key() == Qt::Key_U || event->key() == Qt::Key_D))
+    if (IsInstalmentKey(event))
         return LineDocumentForm::FormKeyDown(event);
     return HeldDocumentWindow::FormKeyDown(event);
 }
@@ -405,10 +383,7 @@ void TfmRemision::tblMaestroAfterOpen(data::Dataset& dataset)
         if (owner.toString().trimmed() != customer)
             refuse(RemissionOrderCustomerMessage(owner.toString()));
     };
-    if (data::Field* carrier = dataset.findField(QStringLiteral("CDGOCTY")))
-        carrier->onChange = [this](data::Field& f) { CDGOTRPChange(f); };
-    if (data::Field* carrier = dataset.findField(QStringLiteral("CDGOTRP")))
-        carrier->onChange = [this](data::Field& f) { CDGOTRPChange(f); };
+    WatchCarriers(dataset);
 }
 
 void TfmRemision::tblMaestroBeforeInsert(data::Dataset& dataset)

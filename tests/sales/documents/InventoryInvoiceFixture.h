@@ -6,6 +6,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/windows/WindowRegistry.h"
 #include "sales/documents/TfmFactInv.h"
+#include "sales/documents/SalesWindowsClosing.h"
 #include "sales/rules/SalesRulesFixture.h"
 #include "support/LocaleFixture.h"
 #include "support/MdiWindows.h"
@@ -69,15 +70,7 @@ protected:
     }
     ~InventoryInvoiceFixture() override
     {
-        for (QWidget* w : MdiChildWindows()) {
-            if (auto* form = qobject_cast<TfmNotaFact*>(w)) {
-                if (form->tblDetalle->isEditing())
-                    form->tblDetalle->cancel();
-                if (form->tblMaestro->isEditing())
-                    form->tblMaestro->cancel();
-            }
-        }
-        CloseTestWindows(area);
+        CloseSalesWindows(area);
         gParams = saved;
     }
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }

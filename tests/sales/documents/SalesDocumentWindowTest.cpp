@@ -22,6 +22,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "sales/documents/InstalmentPanel.h"
+#include "sales/documents/SalesWindowsClosing.h"
 #include "sales/documents/TfmNotaFact.h"
 #include "sales/rules/Instalments.h"
 #include "sales/rules/InventoryInvoice.h"
@@ -148,15 +149,7 @@ protected:
     }
     ~SalesDocumentWindowTest() override
     {
-        for (QWidget* w : MdiChildWindows()) {
-            if (auto* form = qobject_cast<TfmNotaFact*>(w)) {
-                if (form->tblDetalle->isEditing())
-                    form->tblDetalle->cancel();
-                if (form->tblMaestro->isEditing())
-                    form->tblMaestro->cancel();
-            }
-        }
-        CloseTestWindows(area);
+        CloseSalesWindows(area);
         gParams = saved;
     }
     std::string told() const { return dialogs.texts().join(u'|').toStdString(); }

@@ -18,6 +18,7 @@
 #include "sales/documents/TfmFactServ.h"
 #include "sales/documents/TfmPedidoCli.h"
 #include "sales/documents/TfmRemision.h"
+#include "sales/documents/SalesWindowsClosing.h"
 #include "sales/rules/ConsignmentInvoice.h"
 #include "sales/rules/ConsignmentRulesFixture.h"
 #include "sales/rules/CustomerOrderDocument.h"
@@ -128,15 +129,7 @@ public:
     }
     ~WindowRulesParityTest() override
     {
-        for (QWidget* w : MdiChildWindows()) {
-            if (auto* form = qobject_cast<TfmNotaFact*>(w)) {
-                if (form->tblDetalle->isEditing())
-                    form->tblDetalle->cancel();
-                if (form->tblMaestro->isEditing())
-                    form->tblMaestro->cancel();
-            }
-        }
-        CloseTestWindows(area);
+        CloseSalesWindows(area);
         gParams = saved;
     }
 

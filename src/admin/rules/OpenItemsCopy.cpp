@@ -105,6 +105,24 @@ void postOrCancel(data::Table& table, const std::function<void()>& fill)
     }
 }
 
+// Each row, by its record number, changed and posted in groups of units; a
+// row gone meanwhile is passed over.
+void editRows(data::Connection& target, data::Table& table, const QList<qint64>& rows,
+              const std::function<void()>& change)
+{
+    for (qsizetype at = 0; at < rows.size(); at += kImportBatchRows) {
+        const QList<qint64> group = rows.mid(at, kImportBatchRows);
+        data::UnitOfWork::run(*target.store(), [&] {
+            for (const qint64 row : group) {
+                if (!table.gotoBookmark(row))
+                    continue;
+                table.edit();
+                postOrCancel(table, change);
+            }
+        });
+    }
+}
+
 } // namespace
 
 namespace {
@@ -146,21 +164,11 @@ void takeBackEarlierCarry(data::Connection& target, const QString& table, int fi
     if (moved.isEmpty())
         return;
     auto documents = openTable(target, table);
-    for (qsizetype at = 0; at < moved.size(); at += kImportBatchRows) {
-        const QList<qint64> group = moved.mid(at, kImportBatchRows);
-        data::UnitOfWork::run(*store, [&] {
-            for (const qint64 row : group) {
-                if (!documents->gotoBookmark(row))
-                    continue;
-                documents->edit();
-                postOrCancel(*documents, [&] {
-                    documents->fieldByName(QStringLiteral("SAN01"))->setAsFloat(0);
-                    SetOpeningBalanceAndCascade(*documents, first, 13, 0, context);
-                    documents->fieldByName(year_rows::kImportedFrom)->setAsString(QString());
-                });
-            }
-        });
-    }
+    editRows(target, *documents, moved, [&] {
+        documents->fieldByName(QStringLiteral("SAN01"))->setAsFloat(0);
+        SetOpeningBalanceAndCascade(*documents, first, 13, 0, context);
+        documents->fieldByName(year_rows::kImportedFrom)->setAsString(QString());
+    });
 }
 
 // A document as the refusal names it: holder, type-prefix-number and due date.
@@ -411,21 +419,11 @@ ImportOutcome CopyPendingOrders(data::Connection& source, data::Connection& targ
             QList<qint64> recNos;
             for (to->first(); !to->eof(); to->next())
                 recNos << to->recNo();
-            for (qsizetype at = 0; at < recNos.size(); at += kImportBatchRows) {
-                const QList<qint64> group = recNos.mid(at, kImportBatchRows);
-                data::UnitOfWork::run(*target.store(), [&] {
-                    for (const qint64 recNo : group) {
-                        if (!to->gotoBookmark(recNo))
-                            continue;
-                        to->edit();
-                        postOrCancel(*to, [&] {
-                            to->fieldByName(QStringLiteral("SANU01"))->setAsFloat(0);
-                            to->fieldByName(QStringLiteral("SANV01"))->setAsFloat(0);
-                            SetOpeningUnitsValuesAndCascade(*to, first, 12, 0, 0, context);
-                        });
-                    }
-                });
-            }
+            editRows(target, *to, recNos, [&] {
+                to->fieldByName(QStringLiteral("SANU01"))->setAsFloat(0);
+                to->fieldByName(QStringLiteral("SANV01"))->setAsFloat(0);
+                SetOpeningUnitsValuesAndCascade(*to, first, 12, 0, 0, context);
+            });
         }
         auto pending = [&](const data::Dataset& row) {
             if (t.customers)

@@ -155,16 +155,30 @@ KeyOutcome TypeQuantityKey(const QString& cell, QChar key, double returnable, bo
 
 // --- Taxes --------------------------------------------------------------------------
 
-QString ReturnVatAccount(data::Connection& connection, const QString& item, const ParametrosOrdc& parameters)
+QString ReturnVatAccount(data::Connection& connection, const QString& item, const ParametrosOrdc& parameters,
+                         QString* vatCode)
 {
     data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT V.CTADEV FROM TBLINVCB I, TBLPAIVA2 V WHERE I.CDGOINV = :item AND "
-                            "V.CDGOIVA = I.CDGOIVA2 AND I.CDGOIVA2 <> ''"));
+    q.setSql(QStringLiteral("SELECT I.CDGOIVA2, V.CTADEV FROM TBLINVCB I LEFT JOIN TBLPAIVA2 V ON V.CDGOIVA = "
+                            "I.CDGOIVA2 AND I.CDGOIVA2 <> '' WHERE I.CDGOINV = :item"));
     q.bind(QStringLiteral("item"), item.trimmed());
     q.open();
+    const QString code = q.isEmpty() ? QString() : q.fields().at(0)->asString().trimmed();
     const QString own =
-        q.isEmpty() || q.fields().first()->isNull() ? QString() : q.fields().first()->asString().trimmed();
-    return own.isEmpty() && q.isEmpty() ? parameters.ReturnVatAccount.trimmed() : own;
+        q.isEmpty() || q.fields().at(1)->isNull() ? QString() : q.fields().at(1)->asString().trimmed();
+    if (vatCode)
+        *vatCode = code;
+    // A code without a return account of its own returns to the parameters'.
+    return own.isEmpty() ? parameters.ReturnVatAccount.trimmed() : own;
+}
+
+QString ReturnVatAccountMissing(const QString& vatCode)
+{
+    const QString which = vatCode.trimmed().isEmpty()
+                              ? QString::fromUtf8("los artículos sin código de IVA")
+                              : QString::fromUtf8("el código de IVA ") + vatCode.trimmed();
+    return QString::fromUtf8("No hay cuenta de IVA en devoluciones para ") + which +
+           QString::fromUtf8(": ni el código ni los parámetros de compras la tienen");
 }
 
 void AccumulateReturnTaxes(ReturnTaxes& taxes, const ParametrosOrdc& parameters, const QString& vatAccount,
@@ -464,12 +478,17 @@ InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& postin
             l.discountPercent = r.discountPercent;
             line.receipt = ReceiptKey(r.source, r.prefix, r.number);
             checkLine(line);
+            QString vatCode;
+            const QString vatAccount = ReturnVatAccount(connection, l.stock.item, parameters, &vatCode);
+            // Refused before anything is written: the VAT of these goods has
+            // nowhere to go back to.
+            if (vatAccount.isEmpty() && RoundToDecimals(l.stock.credit * l.vatPercent / 100.0, context.valueDecimals) > 0)
+                Refuse(ReturnVatAccountMissing(vatCode));
             const double cost = AverageUnitCost(connection, line, context);
             saveInUnit(document, headers, line, context);
             items << l.stock.item;
             outcome.value += l.stock.credit;
-            AccumulateReturnTaxes(outcome.taxes, parameters, ReturnVatAccount(connection, l.stock.item, parameters),
-                                  l.vatPercent, l.stock.credit);
+            AccumulateReturnTaxes(outcome.taxes, parameters, vatAccount, l.vatPercent, l.stock.credit);
             outcome.atCost += cost * c.quantity;
             const double difference = RoundToDecimals(cost * c.quantity - l.stock.credit, context.valueDecimals);
             if (difference != 0)

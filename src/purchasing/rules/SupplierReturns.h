@@ -102,8 +102,13 @@ struct ReturnTaxes
     double vatWithheld = 0;
 };
 // The account a returned item's VAT is credited to: CTADEV of its VAT code
-// when it has one there is, else the parameters' return account.
-QString ReturnVatAccount(data::Connection& connection, const QString& item, const ParametrosOrdc& parameters);
+// when the code has one, else the parameters' return account; empty when
+// neither has. vatCode gets the item's VAT code (empty for none).
+QString ReturnVatAccount(data::Connection& connection, const QString& item, const ParametrosOrdc& parameters,
+                         QString* vatCode = nullptr);
+// The refusal of goods whose VAT has no return account, naming their VAT
+// code.
+QString ReturnVatAccountMissing(const QString& vatCode);
 // One line's share: its VAT on the account, the withholding at source and
 // ICA on the line's value when the line alone reaches the block's minimum
 // base, the VAT withheld on the running VAT total.

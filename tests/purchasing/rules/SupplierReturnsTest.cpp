@@ -442,15 +442,42 @@ TEST_F(SupplierReturnsTest, TwoUsersReturningTheLastUnitsOfALineOneIsRefused)
               QStringLiteral("10"));
 }
 
-TEST_F(SupplierReturnsTest, AFailureInTheTaxLinesLeavesNoReturnLine)
+TEST_F(SupplierReturnsTest, TheVatGoesToTheCodesReturnAccountElseTheParametersAndIsRefusedOnlyWithoutEither)
 {
-    const QString before = everything();
+    // B2's code 19 without a return account of its own.
+    ts.store()->execute(QStringLiteral("UPDATE TBLPAIVA2 SET CTADEV = ''"));
     ParametrosOrdc noAccount = parameters();
     noAccount.ReturnVatAccount.clear();
-    EXPECT_EQ(test::Refusal([&] { insert({{returnable("000001", "A1", "1"), 3.0}}, noAccount); }),
-              QStringList{ReceiptAccounting::kAccountMessage});
-    EXPECT_EQ(everything(), before);
-    EXPECT_EQ(value(QStringLiteral("SELECT SUCRDCT, BENODCT FROM TBLKONDC")), QStringLiteral("0|"));
+    const struct
+    {
+        const char* item;
+        bool parametersAccount;
+        const char* vatLine;   // account|credit
+        const char* vatCode;   // named by the refusal, when there is one
+    } cases[] = {
+        {"B2", true, "24081901|51.3", nullptr},
+        {"B2", false, nullptr, "19"},
+        {"A1", false, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.parametersAccount ? " with" : " without") + " the parameters' account");
+        const QString before = everything();
+        const QString header = value(QStringLiteral("SELECT SUCRDCT, NOTADCT FROM TBLKONDC"));
+        const QList<ChosenLine> chosen{{returnable("000001", c.item, c.item == QLatin1String("A1") ? "1" : "2"), 3.0}};
+        if (c.vatLine) {
+            insert(chosen, c.parametersAccount ? parameters() : noAccount);
+            EXPECT_EQ(value(QStringLiteral("SELECT CDGOCTA, VRCRMVK FROM TBLKONTR WHERE CDGOINT = '' AND VRCRMVK > 0")),
+                      QString::fromLatin1(c.vatLine));
+            headers->refresh();
+            DeleteReturnLines(*document, *posting, *headers, context);
+        } else {
+            EXPECT_EQ(test::Refusal([&] { insert(chosen, noAccount); }),
+                      QStringList{ReturnVatAccountMissing(QString::fromLatin1(c.vatCode))});
+            EXPECT_EQ(value(QStringLiteral("SELECT SUCRDCT, NOTADCT FROM TBLKONDC")), header);
+        }
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_TRUE(ReturnVatAccountMissing(QStringLiteral("19")).contains(QStringLiteral("19")));
 }
 
 TEST_F(SupplierReturnsTest, AReturnWithoutOrderPostsTheTypedLineAndBalancesWithItsPayable)

@@ -313,7 +313,8 @@ void UpdateOrderBalances(data::Connection& connection, const ReturnLine& line, P
     }
     const QString sequence = orderLines->fieldByName(QStringLiteral("SEQUOCP"))->asString().trimmed();
     const double units = line.line.stock.quantityOut;
-    const double value = line.line.stock.credit;
+    const double value =
+        PurchaseOrders::PendingValueMoved(connection, *orderLines, units, line.line.stock.credit, context);
     const QChar s = signChar(sign);
     const QChar o = signChar(sign, true);
     StockOperations ops;

@@ -247,7 +247,8 @@ void TfmEntradaOrdc::buildReceiptPanel()
     edtNombreProveedor->setFocusPolicy(Qt::NoFocus);
     DBEdit4 = ui::bind<ui::DBEdit>(dtsMaestro, kReceiptOrder, QStringLiteral("DBEdit4"), pnlCabecera);
     DBEdit4->setControlReadOnly(true);
-    DBEdit4->setFocusPolicy(Qt::ClickFocus);
+    // Reached by Tab and Enter: F4 there searches the supplier's orders.
+    DBEdit4->setFocusPolicy(Qt::StrongFocus);
 
     auto* supplierCaption = new QLabel(QStringLiteral("Proveedor"), pnlCabecera);
     supplierCaption->setObjectName(QStringLiteral("lblProveedor"));
@@ -1046,9 +1047,7 @@ void TfmEntradaOrdc::spbOrdenClick()
     const QString supplier = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
     data::Query* query = TempQuery;
     query->close();
-    query->setSql(QStringLiteral("SELECT a.NUMEOCP, a.CDGOPRV, b.FECHOCP, a.SALDOU, a.CAPDOCP, a.CADSOCP, a.CDGOINV, "
-                                 "b.MONEOCP FROM TBLOCPIT a, TBLOCPCB b WHERE a.SALDOU > 0 AND "
-                                 "a.NUMEOCP = b.NUMEOCP AND a.CDGOPRV = :par0 AND a.CAPDOCP > a.CADSOCP"));
+    query->setSql(ReceiptOrderLines::PendingOrdersSql());
     query->bind(QStringLiteral("par0"), supplier);
     query->open();
     data::DataSource source;

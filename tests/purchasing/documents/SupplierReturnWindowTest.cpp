@@ -187,7 +187,9 @@ TEST_F(SupplierReturnWindowTest, AReturnWithoutOrderIsConfirmedThenTypedLineByLi
     ASSERT_NE(form, nullptr);
     startReturn(form);
     KeyTyping::press(Qt::Key_Return);
-    KeyTyping::expectFocus(form->dbgDetalle, "the concept hands over to the lines");
+    KeyTyping::expectFocus(form->DBEdit4, "the concept hands over to the order's number");
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->dbgDetalle, "the order's number hands over to the lines");
 
     // No: no line.
     dialogs.reply(No);

@@ -505,6 +505,25 @@ Sheet PreviewSheet(data::Connection& connection, const QList<ItemRow>& rows, con
     return sheet;
 }
 
+void NameVoucher(data::Connection& connection, Sheet& sheet, const QString& source, const QString& prefix,
+                 const QString& number)
+{
+    sheet.voucher = source.trimmed() + u'-' + prefix.trimmed() + u'-' + number.trimmed();
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT H.FECHDCT, H.CLPRDCT, P.NOMBPRV FROM TBLKONDC H LEFT JOIN TBLPRVCB P ON "
+                            "P.CDGOPRV = H.CLPRDCT WHERE H.FNTEDCT = :s AND H.PREFDCT = :p AND H.CBTEDCT = :n"));
+    q.bind(QStringLiteral("s"), source.trimmed());
+    q.bind(QStringLiteral("p"), prefix.trimmed());
+    q.bind(QStringLiteral("n"), number.trimmed());
+    q.open();
+    if (q.isEmpty())
+        return;
+    sheet.date = q.fields().at(0)->isNull() ? QDate() : q.fields().at(0)->asDate();
+    const QString code = q.fields().at(1)->asString().trimmed();
+    const QString name = q.fields().at(2)->isNull() ? QString() : q.fields().at(2)->asString().trimmed();
+    sheet.supplier = name.isEmpty() ? code : code + u' ' + name;
+}
+
 std::optional<Sheet> PostedSheet(data::Connection& connection, const QString& source, const QString& prefix,
                                  const QString& number, const QString& primaryCurrency, int valueDecimals,
                                  int foreignDecimals)
@@ -560,6 +579,7 @@ std::optional<Sheet> PostedSheet(data::Connection& connection, const QString& so
         r.total = r.units * r.unitValue;
     }
     Sheet sheet = PreviewSheet(connection, rows, concepts, rate, foreignOrder, valueDecimals, foreignDecimals);
+    NameVoucher(connection, sheet, source, prefix, number);
     // The loaded values are the voucher's own.
     for (int i = 0; i < sheet.items.size() && i < posted.size(); ++i) {
         sheet.items[i].totalLoaded = posted[i];

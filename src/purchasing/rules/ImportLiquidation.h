@@ -204,6 +204,12 @@ struct SheetItem
 };
 struct Sheet
 {
+    // The liquidation's voucher (source-prefix-number), date and supplier
+    // (code and name): empty on the sheet of one being prepared until its
+    // caller names them.
+    QString voucher;
+    QDate date;
+    QString supplier;
     double rate = 0;
     Proration proration;
     QList<SheetItem> items;
@@ -218,6 +224,10 @@ struct Sheet
 // The values prorate as the posting does (net of discount).
 Sheet PreviewSheet(data::Connection& connection, const QList<ItemRow>& rows, const QList<Concept>& concepts,
                    double rate, bool foreignOrder, int valueDecimals, int foreignDecimals);
+// The sheet's voucher, its date and its supplier, read from the voucher's
+// header (the one being prepared is written before its lines).
+void NameVoucher(data::Connection& connection, Sheet& sheet, const QString& source, const QString& prefix,
+                 const QString& number);
 // The sheet of a written liquidation, from the voucher's item lines (the
 // units received) and its TBLCPLHI rows with their rate: what was posted.
 // Empty when the voucher is no liquidation (its order is not in the

@@ -210,6 +210,7 @@ TEST_F(PurchaseOrderWindowTest, OrderTypedFromSupplierToItsSecondLineIsSavedWith
     EXPECT_EQ(form->cbxRepresentante->currentText(), QStringLiteral("R1 - ANA COMPRAS"));
     EXPECT_EQ(form->cbxZona->currentText(), QStringLiteral("Z1 - ZONA NORTE"));
     EXPECT_EQ(form->cbxLinea->currentText(), QStringLiteral("L1 - CONTADO"));
+    EXPECT_EQ(form->cbxZona->count(), 2) << "the zones, no other list's codes";
     EXPECT_EQ(form->lblNombreProv->text(), QStringLiteral("PROVEEDOR UNO"));
     for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
         KeyTyping::press(Qt::Key_Return);

@@ -537,4 +537,11 @@ QString LedgerInvariants::summary()
                    QStringLiteral(" WHERE NOT (") + m_store.dialect().liveRowCondition() + u')'));
 }
 
+int LedgerInvariants::headersWritten()
+{
+    QSqlQuery q = m_store.execute(QStringLiteral("SELECT COUNT(*) FROM ") +
+                                  m_store.schema(QStringLiteral("TBLKONDC"))->physical);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 } // namespace zav::test

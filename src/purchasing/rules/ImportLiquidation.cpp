@@ -127,10 +127,17 @@ QString AccountInterface(VoucherPosting& posting, const QString& account)
     return posting.ReadAccount(account.trimmed()).interface;
 }
 
-QString ConceptAccountError(VoucherPosting& posting, const QString& account)
+QString ConceptAccountError(data::Connection& connection, VoucherPosting& posting, const QString& account)
 {
     if (account.trimmed().isEmpty())
         return {};
+    // A detail account of the chart: the charge is posted on it.
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT TIPOCTA FROM TBLKONCB WHERE CDGOCTA = :cuenta"));
+    q.bind(QStringLiteral("cuenta"), account.trimmed());
+    q.open();
+    if (q.isEmpty() || q.fields().first()->asString().trimmed() != QLatin1String("D"))
+        return ReceiptAccounting::kUnknownAccountMessage;
     return AccountInterface(posting, account) == kInterfaceInventory ? ReceiptAccounting::kInventoryAccountMessage
                                                                      : QString();
 }
@@ -386,6 +393,9 @@ Outcome Liquidate(StockDocument& document, VoucherPosting& posting, data::Table&
             if (net == 0)
                 continue;
             tellFailure(kConceptFailure, [&] {
+                const QString accountError = ConceptAccountError(connection, posting, c.account);
+                if (!accountError.isEmpty())
+                    throw RuleError(accountError);
                 VoucherLine line;
                 line.source = liq.source;
                 line.prefix = liq.prefix;

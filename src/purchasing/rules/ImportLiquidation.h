@@ -77,9 +77,10 @@ QList<Concept> ConceptList(data::Connection& connection);
 // The sum over the concepts of their value in pesos, unrounded.
 double ConceptsTotalInPesos(const QList<Concept>& concepts, double rate);
 
-// The account put on a concept: an inventory interface account is refused
+// The account put on a concept: one the chart lacks, or no detail account,
+// is refused ("Cuenta no existe"), and so is an inventory interface account
 // ("No Puede Afectar una Cuenta de Inventarios"). Empty when accepted.
-QString ConceptAccountError(VoucherPosting& posting, const QString& account);
+QString ConceptAccountError(data::Connection& connection, VoucherPosting& posting, const QString& account);
 // The account's interface (receivables, payables, none).
 QString AccountInterface(VoucherPosting& posting, const QString& account);
 

@@ -365,8 +365,11 @@ TEST_F(ImportLiquidationTest, EachSessionKeepsItsOwnWorkingAmounts)
 TEST_F(ImportLiquidationTest, ConceptChecksAndLookUps)
 {
     // The account and the party typed.
-    EXPECT_EQ(ConceptAccountError(*posting, kInventory), ReceiptAccounting::kInventoryAccountMessage);
-    EXPECT_EQ(ConceptAccountError(*posting, kFreight), QString());
+    EXPECT_EQ(ConceptAccountError(ts.connection(), *posting, kInventory), ReceiptAccounting::kInventoryAccountMessage);
+    EXPECT_EQ(ConceptAccountError(ts.connection(), *posting, kFreight), QString());
+    // An account the chart lacks carries no charge.
+    EXPECT_EQ(ConceptAccountError(ts.connection(), *posting, QStringLiteral("02")),
+              ReceiptAccounting::kUnknownAccountMessage);
     const struct
     {
         QString account, party, expected;

@@ -18,6 +18,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/FieldDisplay.h"
 #include "purchasing/documents/TfmItemsXDoc.h"
 
 #include <QGroupBox>
@@ -208,8 +209,8 @@ void TfmDevolProv::tblDetalleAfterOpen(data::Dataset& dataset)
         if (!item.code.isEmpty())
             tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(item.AccountIn(rules(), f.asString()));
     };
-    dataset.fieldByName(QStringLiteral("VRCRMVK"))->setDisplayFormat(gParams.ValueFormat);
-    dataset.fieldByName(QStringLiteral("Valor"))->setDisplayFormat(gParams.ValueFormat);
+    dataset.fieldByName(QStringLiteral("VRCRMVK"))->setDisplayFormat(ui::FieldDisplay::currencyFormat());
+    dataset.fieldByName(QStringLiteral("Valor"))->setDisplayFormat(ui::FieldDisplay::currencyFormat());
 }
 
 void TfmDevolProv::tblDetalleCDGOINTChange(data::Field& sender)

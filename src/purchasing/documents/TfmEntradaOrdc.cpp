@@ -37,6 +37,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNumEdit.h"
+#include "platform/ui/FieldDisplay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -330,7 +331,7 @@ void TfmEntradaOrdc::FormCreate()
                            tblMaestro->fieldByName(QStringLiteral("OTDBDCT")),
                            tblMaestro->fieldByName(QStringLiteral("OTCRDCT")),
                            tblMaestro->fieldByName(QStringLiteral("VLRIMPTOCO"))})
-        f->setDisplayFormat(gParams.ValueFormat);
+        f->setDisplayFormat(ui::FieldDisplay::currencyFormat());
     FDocumentOpen = false;
     FOrderLinesInserted = false;
     FOrderNumber.clear();
@@ -550,7 +551,7 @@ void TfmEntradaOrdc::tblDetalleAfterOpen(data::Dataset& dataset)
             refuseLine(kDiscountAboveMessage);
     };
     for (const char* name : {"VRDBMVK", "VLRIMPCON"})
-        dataset.fieldByName(QString::fromLatin1(name))->setDisplayFormat(gParams.ValueFormat);
+        dataset.fieldByName(QString::fromLatin1(name))->setDisplayFormat(ui::FieldDisplay::currencyFormat());
 }
 
 void TfmEntradaOrdc::tblDetalleCDGOINTValidate(data::Field& sender)
@@ -1160,7 +1161,7 @@ void TfmEntradaOrdc::buildConceptGrid()
     tblDescuento->beforeEdit = [](data::Dataset&) { refuseLine(kNoEdit); };
     tblDescuento->afterOpen = [this](data::Dataset& d) {
         d.fieldByName(QStringLiteral("CDGOCTA"))->onChange = [this](data::Field& f) { tblDescuentoCDGOCTAChange(f); };
-        d.fieldByName(QStringLiteral("Valor"))->setDisplayFormat(gParams.ValueFormat);
+        d.fieldByName(QStringLiteral("Valor"))->setDisplayFormat(ui::FieldDisplay::currencyFormat());
     };
     // A concept line's postings, its row and the header's totals: one unit.
     concepts->aroundWrite = [this](const FormTable::Write& write) {

@@ -25,6 +25,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBMemo.h"
+#include "platform/ui/FieldDisplay.h"
 #include "purchasing/rules/PurchaseOrders.h"
 
 #include <QApplication>
@@ -393,7 +394,9 @@ void TfmOrdenCompra::cmbMonedaChange(int index)
 
 void TfmOrdenCompra::SetOrderCurrencyFormats()
 {
-    const QString mask = foreignOrder() ? gParams.ForeignFormat : gParams.ValueFormat;
+    // The grid shows the company's money in the one look every window gives
+    // it, a foreign order's in the foreign currency's.
+    const QString mask = foreignOrder() ? gParams.ForeignFormat : ui::FieldDisplay::currencyFormat();
     if (tblDetalle->active())
         tblDetalle->fieldByName(kUnitValue)->setDisplayFormat(mask);
     if (tblMaestro->active())

@@ -37,6 +37,20 @@ double roundTo(double value, int decimals)
     return std::round(value * scale) / scale;
 }
 
+// Whether the order is kept in another currency than the company's.
+bool inForeignCurrency(data::Connection& connection, const QString& order, const PostingContext& context)
+{
+    const QString primary = context.primaryCurrency.trimmed();
+    if (primary.isEmpty())
+        return false;
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT MONEOCP FROM TBLOCPCB WHERE NUMEOCP = :orden"));
+    q.bind(QStringLiteral("orden"), order);
+    q.open();
+    const QString currency = q.isEmpty() ? QString() : q.fields().first()->asString().trimmed();
+    return !currency.isEmpty() && currency != primary;
+}
+
 } // namespace
 
 QString TakeNextOrderNumber(data::Table& counters, int seriesDigit)
@@ -227,15 +241,7 @@ QString ListedCodeError(data::Connection& connection, const ListedCode& listed, 
 double PendingValueMoved(data::Connection& connection, const data::Dataset& orderLine, double units,
                          double lineValue, const PostingContext& context)
 {
-    const QString primary = context.primaryCurrency.trimmed();
-    if (primary.isEmpty())
-        return lineValue;
-    data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT MONEOCP FROM TBLOCPCB WHERE NUMEOCP = :orden"));
-    q.bind(QStringLiteral("orden"), orderLine.fieldByName(QStringLiteral("NUMEOCP"))->asString().trimmed());
-    q.open();
-    const QString currency = q.isEmpty() ? QString() : q.fields().first()->asString().trimmed();
-    if (currency.isEmpty() || currency == primary)
+    if (!inForeignCurrency(connection, orderLine.fieldByName(QStringLiteral("NUMEOCP"))->asString().trimmed(), context))
         return lineValue;
     // The document's value is in the company's currency: the order keeps
     // what it waits for in its own, at its unit value less its discount.
@@ -278,15 +284,7 @@ void InitialiseBalances(data::Connection& connection, const QStringList& orders,
         done << order;
         // An order in another currency than the company's keeps its values
         // at that currency's decimals.
-        data::Query currency(&connection);
-        currency.setSql(QStringLiteral("SELECT MONEOCP FROM TBLOCPCB WHERE NUMEOCP = :orden"));
-        currency.bind(QStringLiteral("orden"), order);
-        currency.open();
-        const QString code = currency.isEmpty() ? QString() : currency.fields().first()->asString().trimmed();
-        const int places = !context.primaryCurrency.trimmed().isEmpty() && !code.isEmpty() &&
-                                   code != context.primaryCurrency.trimmed()
-                               ? context.foreignDecimals
-                               : decimals;
+        const int places = inForeignCurrency(connection, order, context) ? context.foreignDecimals : decimals;
         data::Query q(&connection);
         q.setSql(QStringLiteral("SELECT CDGOINV, SEQUOCP, CAPDOCP, VUNIOCP, PODSOCP, CADSOCP FROM TBLOCPIT "
                                 "WHERE NUMEOCP = :orden"));

@@ -501,11 +501,7 @@ bool TfmIniSesion::StartSession()
             if (!WriteAdsAlias(QStringLiteral("ZavrinoTablas"), folder))
                 throw data::DataError(QStringLiteral("No se pudo escribir el alias ZavrinoTablas"));
             gParams.WorkPath = folder;
-            data::Connection* local = dmGlobal->AdsLocal();
-            local->disconnect();
-            local->setAliasName(QStringLiteral("ZavrinoTablas"));
-            local->setConnectPath(QString());
-            local->connect();
+            dmGlobal->ConnectWorkFolder(folder);
             if (!LoadYearParameters()) {
                 Dialogs::error(QStringLiteral("Error En Parámetros del Año seleccionado"));
             } else {

@@ -69,7 +69,7 @@ std::optional<QString> recalculationHolder(const QString& marker)
     if (marker.isEmpty() || !QFile::exists(marker))
         return std::nullopt;
     try {
-        auto store = data::Store::open(gParams.WorkPath);
+        auto store = data::Store::open(gParams.WorkPath, data::Store::Opening::ExistingOnly);
         const auto holder = ExclusiveYear::holderOf(gParams.WorkPath, *store);
         if (!holder)
             return std::nullopt;

@@ -7,9 +7,9 @@
 // kill round) inherits its parent's folders instead of making others, so the
 // two still meet in them.
 //
-// After every test the variables must be as installed: a test that changed
-// one and left it so (unset it, or pointed it elsewhere) would let later
-// code reach the real user's files; it fails, and the variable is put back.
+// After every test the variables must still name temporary folders: a test
+// that unset one or pointed it elsewhere and left it so would let later code
+// reach the real user's files; it fails, and the variable is put back.
 // A test that needs other folders sets them for its own life and restores
 // what it found. The whole run is also checked from outside: the ctest steps
 // around every test program fail when a file of the real user's
@@ -59,10 +59,15 @@ private:
 
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        // A folder of a fixture that outlives one test (a suite's
+        // installation) is still a temporary one; unset, or anywhere else,
+        // the variable leads to the real user's folders.
+        const QString temp = QDir::tempPath() + QLatin1Char('/');
         for (const auto& [name, value] : m_installed) {
-            if (qgetenv(name) == value)
+            const QString now = qEnvironmentVariable(name);
+            if (now == QString::fromLocal8Bit(value) || now.startsWith(temp))
                 continue;
-            ADD_FAILURE() << name << " was left as \"" << qgetenv(name).toStdString()
+            ADD_FAILURE() << name << " was left as \"" << now.toStdString()
                           << "\": later code would reach the real user's files; a test restores what it found";
             qputenv(name, value);
         }

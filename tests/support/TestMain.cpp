@@ -28,9 +28,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
+    zav::test::PrivateUserFolders::install();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    zav::test::PrivateUserFolders::install();
     zav::report::TextReport::setRetireObserver(checkTwin);
     return RUN_ALL_TESTS();
 }

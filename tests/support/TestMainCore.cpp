@@ -10,8 +10,8 @@
 int main(int argc, char** argv)
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
+    zav::test::PrivateUserFolders::install();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    zav::test::PrivateUserFolders::install();
     return RUN_ALL_TESTS();
 }

@@ -188,6 +188,8 @@ int StartUp::Run(const Options& options)
     splash->hide();
     splash.reset();
     int code = 0;
+    if (options.beforeLoop)
+        options.beforeLoop(*main);
     if (options.showMainWindow)
         main->showMaximized();
     if (options.runEventLoop) {

@@ -3,6 +3,7 @@
 // width; the upper-case option turns what is typed into capitals (codes and
 // names are stored that way).
 #include "platform/ui/DataAwareControl.h"
+#include "platform/ui/FocusLeaving.h"
 
 #include <QLineEdit>
 
@@ -31,6 +32,7 @@ private:
 
     bool m_upperCase = false;
     bool m_finishTried = false; // editingFinished ran during this focus-out
+    FocusLeaving m_leaving = FocusLeaving::WithinTheWindow; // during a focus-out
 };
 
 } // namespace zav::ui

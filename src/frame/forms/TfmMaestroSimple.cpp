@@ -559,6 +559,9 @@ void TfmMaestroSimple::tbtBuscarClick()
 {
     pgcControl->setCurrentWidget(tbsGrid);
     EdtBuscar->setFocus();
+    // A new search: what is typed replaces the last one instead of adding
+    // to it.
+    EdtBuscar->selectAll();
 }
 
 QString TfmMaestroSimple::columnTitle(int column) const

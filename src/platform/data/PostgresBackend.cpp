@@ -401,8 +401,15 @@ QString PostgresBackend::connectionRefusedText(const Settings& settings, const Q
     const QString passwordPlace =
         settings.passwordFile.isEmpty()
             ? QStringLiteral("en ~/.pgpass del usuario del sistema o en PGPASSWORD")
-            : QStringLiteral("en el archivo %1 que nombra passwordfile= en la configuración %2")
-                  .arg(settings.passwordFile, os::InstallConfig::filePath());
+            : QStringLiteral("en el archivo %1 (passwordfile= de la configuración)").arg(settings.passwordFile);
+    // Where a setting is corrected, when the program runs on a config (the
+    // installer and the demo are given theirs on the command line).
+    const QString config = os::InstallConfig::filePath();
+    const bool configured = QFileInfo::exists(config);
+    const auto correct = [&](const char* key) {
+        return configured ? QStringLiteral("; o corrija %1 en la configuración %2").arg(QLatin1String(key), config)
+                          : QString();
+    };
     // The client library's reasons, as it words them; one it words otherwise
     // (another language, a later version) is passed on as it came.
     const auto says = [&reason](const char* words) { return reason.contains(QLatin1String(words), Qt::CaseInsensitive); };
@@ -416,20 +423,21 @@ QString PostgresBackend::connectionRefusedText(const Settings& settings, const Q
                    .arg(settings.user, passwordPlace);
     else if (says("database") && says("does not exist"))
         told = QStringLiteral("no existe la base de datos %1 en el servidor. Créela como superusuario del servidor: "
-                              "CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0; o corrija "
-                              "database= en la configuración %3")
-                   .arg(settings.database, settings.user, os::InstallConfig::filePath());
+                              "CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0")
+                   .arg(settings.database, settings.user) +
+               correct("database=");
     else if (says("role") && says("does not exist"))
         told = QStringLiteral("no existe el usuario %1 en el servidor. Créelo como superusuario del servidor: "
-                              "CREATE ROLE %1 LOGIN PASSWORD '...'; o corrija user= en la configuración %2")
-                   .arg(settings.user, os::InstallConfig::filePath());
+                              "CREATE ROLE %1 LOGIN PASSWORD '...'")
+                   .arg(settings.user) +
+               correct("user=");
     else if (says("no pg_hba.conf entry"))
         told = QStringLiteral("el servidor no admite conexiones de este equipo para el usuario %1 y la base de datos "
                               "%2. Agregue en pg_hba.conf del servidor una línea para la red de este equipo")
                    .arg(settings.user, settings.database);
     else if (says("could not translate host name") || says("name or service not known"))
-        told = QStringLiteral("no se encuentra el equipo %1 en la red. Revise host= en la configuración %2")
-                   .arg(settings.host, os::InstallConfig::filePath());
+        told = QStringLiteral("no se encuentra el equipo %1 en la red. Revise el nombre del servidor").arg(settings.host) +
+               correct("host=");
     else if (says("timeout expired"))
         told = QStringLiteral("el servidor no respondió a tiempo. Revise la red entre este equipo y el servidor, y "
                               "que el servidor esté en marcha");
@@ -437,8 +445,8 @@ QString PostgresBackend::connectionRefusedText(const Settings& settings, const Q
         told = QStringLiteral("el servidor se está iniciando o deteniendo. Intente de nuevo en un momento");
     else if (says("connection refused") || says("no such file or directory") || says("could not connect"))
         told = QStringLiteral("el servidor no responde en esa dirección. Compruebe que el servidor esté en marcha y "
-                              "que host= y port= de la configuración %1 sean los suyos")
-                   .arg(os::InstallConfig::filePath());
+                              "que su nombre y su puerto sean esos") +
+               correct("host= o port=");
     if (told.isEmpty())
         told = reason;
     return told.isEmpty() ? where : where + QStringLiteral(": ") + told;

@@ -7,7 +7,9 @@
 #include "platform/os/InstallConfig.h"
 #include "support/TempStore.h"
 
+#include <QFile>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace server_refusal_test {
@@ -57,10 +59,10 @@ TEST(ServerRefusal, EachRefusalIsToldInSpanishWithWhatToDo)
         {"connection to server at \"db.local\", port 5433 failed: Connection refused\n\tIs the server running on that "
          "host and accepting TCP/IP connections?",
          file,
-         {QStringLiteral("no responde en esa dirección"), QStringLiteral("host= y port=")}},
+         {QStringLiteral("no responde en esa dirección"), QStringLiteral("en marcha")}},
         {"could not translate host name \"db.local\" to address: Name or service not known",
          file,
-         {QStringLiteral("no se encuentra el equipo db.local"), QStringLiteral("host=")}},
+         {QStringLiteral("no se encuentra el equipo db.local")}},
         {"connection to server at \"db.local\", port 5433 failed: FATAL:  no pg_hba.conf entry for host \"10.0.0.9\", "
          "user \"contador\", database \"zavrino\", no encryption",
          file,
@@ -76,6 +78,18 @@ TEST(ServerRefusal, EachRefusalIsToldInSpanishWithWhatToDo)
         for (const char* english : {"failed", "FATAL", "does not exist", "refused", "s3creta"})
             EXPECT_FALSE(told.contains(QLatin1String(english))) << told.toStdString();
     }
+    // Run on a config, the setting to correct is named in it.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("zavrino.ini"));
+    QFile written(config);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.close();
+    const QByteArray previous = qgetenv("ZAVRINO_CONFIG");
+    qputenv("ZAVRINO_CONFIG", config.toLocal8Bit());
+    EXPECT_TRUE(data::PostgresBackend::connectionRefusedText(server(), QStringLiteral("FATAL:  database \"zavrino\" does not exist"))
+                    .endsWith(QStringLiteral("corrija database= en la configuración ") + config));
+    previous.isEmpty() ? qunsetenv("ZAVRINO_CONFIG") : qputenv("ZAVRINO_CONFIG", previous);
+
     // A reason worded otherwise is passed on as it came.
     EXPECT_TRUE(data::PostgresBackend::connectionRefusedText(server(), QStringLiteral("SSL SYSCALL error"))
                     .endsWith(QStringLiteral(": SSL SYSCALL error")));

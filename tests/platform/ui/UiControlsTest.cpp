@@ -501,7 +501,7 @@ TEST(UiControls, AFieldsCheckNeverStandsInTheWayOfGivingTheEditUp)
             EXPECT_EQ(dialogs.texts(), expected) << where;
             if (way != Way::AnotherWindow && way != Way::NextControl)
                 EXPECT_EQ(f.table->fieldByName(QString::fromLatin1(c.field))->asString(), stored) << where;
-            c.control->dropTyped();
+            c.control->revert();
             if (f.table->isEditing())
                 f.table->cancel();
         }

@@ -19,9 +19,9 @@ struct OptionCase
 TEST(ProgramOptions, HelpAndVersionPrintAndEndWithoutADisplay)
 {
     const OptionCase cases[] = {
-        {"--help", {QStringLiteral("--install CARPETA"), QStringLiteral("--demo CARPETA"),
-                    QStringLiteral("--password-file"), QStringLiteral("ZAVRINO_CONFIG"),
-                    QStringLiteral("ZAVRINO_USER_DIR")}},
+        {"--help",
+         {QStringLiteral("--install CARPETA"), QStringLiteral("--demo CARPETA"), QStringLiteral("--password-file"),
+          QStringLiteral("ZAVRINO_CONFIG"), QStringLiteral("ZAVRINO_USER_DIR")}},
         {"--version", {QStringLiteral("zavrino ")}},
     };
     for (const OptionCase& c : cases) {
@@ -37,8 +37,7 @@ TEST(ProgramOptions, HelpAndVersionPrintAndEndWithoutADisplay)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.option;
         EXPECT_EQ(program.exitCode(), 0) << c.option << "\n" << program.readAllStandardError().toStdString();
         for (const QString& text : c.printed)
-            EXPECT_TRUE(out.contains(text)) << c.option << " lacks " << text.toStdString() << "\n"
-                                            << out.toStdString();
+            EXPECT_TRUE(out.contains(text)) << c.option << " lacks " << text.toStdString() << "\n" << out.toStdString();
     }
 }
 

@@ -137,8 +137,7 @@ void TdmGlobal::dmGlobalCreate()
     try {
         data::setEngineDateFormat(EngineDateFormatFor(locale.shortDatePattern, locale.dateSeparator));
     } catch (const data::DataError& e) {
-        Dialogs::multiButton(QStringLiteral("Error"),
-                             QStringLiteral("Formato de Fecha errado\r") + e.message(),
+        Dialogs::multiButton(QStringLiteral("Error"), QStringLiteral("Formato de Fecha errado\r") + e.message(),
                              MsgIcon::Error, {QStringLiteral("Aceptar")});
         m_quitRequested = true;
         // Queued: the module is created before the event loop runs, and a

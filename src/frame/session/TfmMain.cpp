@@ -150,7 +150,8 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
         menu->setHandler(QStringLiteral("Organizar1"), [this]() { Organizar1Click(); });
         menu->setHandler(QStringLiteral("ContenidoeIndice1"), [this]() { ContenidoeIndice1Click(); });
         if (QAction* windows = menu->item(QStringLiteral("Ventana1")); windows && windows->menu())
-            connect(windows->menu(), &QMenu::aboutToShow, this, [this, windows]() { listOpenWindows(*windows->menu()); });
+            connect(windows->menu(), &QMenu::aboutToShow, this,
+                    [this, windows]() { listOpenWindows(*windows->menu()); });
     }
     SetModuleMenus(this);
     m_hooks.applyUserPermissions = [this](const QString& user) {

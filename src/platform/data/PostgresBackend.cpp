@@ -252,8 +252,8 @@ void PostgresBackend::attachExistingSchema(QSqlDatabase& db, const QString& fold
     const QString canonical = os::canonicalPath(folder);
     const QString native = QDir::toNativeSeparators(canonical);
     const QString schema = schemaName(canonical);
-    const QString where = QStringLiteral("la base de datos %1 del servidor %2").arg(m_settings.database,
-                                                                                      ServerAddress(m_settings));
+    const QString where =
+        QStringLiteral("la base de datos %1 del servidor %2").arg(m_settings.database, ServerAddress(m_settings));
     const auto marker = readMarker(canonical);
     if (!marker || marker->token.isEmpty())
         throw DataError(QStringLiteral("La carpeta %1 no tiene datos de Zavrino en el servidor (falta su marcador %2)")
@@ -264,14 +264,13 @@ void PostgresBackend::attachExistingSchema(QSqlDatabase& db, const QString& fold
         // its installation restored under another path, after the schema
         // was made. Renamed by hand it is found again (nothing here renames
         // it, since a copy of the folder still in use may hold it).
-        if (!marker->schema.isEmpty() && marker->schema != schema &&
-            schemaComment(db, marker->schema) == marker->token)
-            throw DataError(QStringLiteral("Los datos de la carpeta %1 están en el esquema %2 de %3, que lleva el "
-                                           "nombre de otra ruta: la carpeta se movió o se restauró en otra ruta. "
-                                           "Si ninguna carpeta usa ya la ruta anterior, renombre el esquema en el "
-                                           "servidor: ALTER SCHEMA %4 RENAME TO %5;")
-                                .arg(native, marker->schema, where, d.quoteIdentifier(marker->schema),
-                                     d.quoteIdentifier(schema)));
+        if (!marker->schema.isEmpty() && marker->schema != schema && schemaComment(db, marker->schema) == marker->token)
+            throw DataError(
+                QStringLiteral("Los datos de la carpeta %1 están en el esquema %2 de %3, que lleva el "
+                               "nombre de otra ruta: la carpeta se movió o se restauró en otra ruta. "
+                               "Si ninguna carpeta usa ya la ruta anterior, renombre el esquema en el "
+                               "servidor: ALTER SCHEMA %4 RENAME TO %5;")
+                    .arg(native, marker->schema, where, d.quoteIdentifier(marker->schema), d.quoteIdentifier(schema)));
         throw DataError(QStringLiteral("Los datos de la carpeta %1 no están en %2 (no existe el esquema %3): revise "
                                        "que la configuración nombre la base de datos donde se instaló o se restauró")
                             .arg(native, where, schema));
@@ -412,11 +411,13 @@ QString PostgresBackend::connectionRefusedText(const Settings& settings, const Q
     };
     // The client library's reasons, as it words them; one it words otherwise
     // (another language, a later version) is passed on as it came.
-    const auto says = [&reason](const char* words) { return reason.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    const auto says = [&reason](const char* words) {
+        return reason.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
     QString told;
     if (says("password authentication failed"))
-        told = QStringLiteral("el servidor no aceptó la clave del usuario %1. Revise la clave guardada %2; si se "
-                              "cambió en el servidor, cámbiela allí también en cada equipo")
+        told = QStringLiteral("el servidor no aceptó la clave del usuario %1. Revise la clave guardada %2; si la "
+                              "cambió en el servidor, póngala también en cada equipo")
                    .arg(settings.user, passwordPlace);
     else if (says("no password supplied"))
         told = QStringLiteral("el servidor pide la clave del usuario %1 y no se encontró ninguna. Guárdela %2")
@@ -436,8 +437,9 @@ QString PostgresBackend::connectionRefusedText(const Settings& settings, const Q
                               "%2. Agregue en pg_hba.conf del servidor una línea para la red de este equipo")
                    .arg(settings.user, settings.database);
     else if (says("could not translate host name") || says("name or service not known"))
-        told = QStringLiteral("no se encuentra el equipo %1 en la red. Revise el nombre del servidor").arg(settings.host) +
-               correct("host=");
+        told =
+            QStringLiteral("no se encuentra el equipo %1 en la red. Revise el nombre del servidor").arg(settings.host) +
+            correct("host=");
     else if (says("timeout expired"))
         told = QStringLiteral("el servidor no respondió a tiempo. Revise la red entre este equipo y el servidor, y "
                               "que el servidor esté en marcha");

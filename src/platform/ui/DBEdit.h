@@ -31,7 +31,7 @@ private:
     void onTextEdited(const QString& text);
 
     bool m_upperCase = false;
-    bool m_finishTried = false; // editingFinished ran during this focus-out
+    bool m_finishTried = false;                             // editingFinished ran during this focus-out
     FocusLeaving m_leaving = FocusLeaving::WithinTheWindow; // during a focus-out
 };
 

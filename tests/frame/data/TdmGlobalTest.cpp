@@ -6,8 +6,8 @@
 #include "frame/data/AdsAlias.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
-#include "platform/data/Store.h"
 #include "platform/data/Expression.h"
+#include "platform/data/Store.h"
 #include "platform/os/IniFile.h"
 #include "support/LocaleFixture.h"
 #include "support/PeerTests.h"
@@ -17,8 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace tdm_global_test {
 

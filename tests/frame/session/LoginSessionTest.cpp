@@ -711,8 +711,9 @@ TEST_F(Installed, TheWindowMenuListsTheOpenWindowsAndBringsTheChosenForward)
         windowsOpen[i]->show();
     }
     main.mdiArea()->setActiveSubWindow(windowsOpen[0]);
-    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Cascada"), QStringLiteral("Organizar"),
-                                     QStringLiteral("1 Notas de Contabilidad *"), QStringLiteral("2 Plan de Cuentas")}));
+    EXPECT_EQ(listed(),
+              (QStringList{QStringLiteral("Cascada"), QStringLiteral("Organizar"),
+                           QStringLiteral("1 Notas de Contabilidad *"), QStringLiteral("2 Plan de Cuentas")}));
     windows->actions().last()->trigger();
     EXPECT_EQ(main.mdiArea()->activeSubWindow(), windowsOpen[1]);
     delete windowsOpen[0];

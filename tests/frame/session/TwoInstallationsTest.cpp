@@ -20,9 +20,9 @@
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -179,9 +179,7 @@ protected:
 TEST_F(TwoInstallations, NeitherStartLeavesAFileASchemaOrAMarkerInTheOthersFolders)
 {
     const QString embeddedYear = QDir(embedded->installPath()).filePath(QStringLiteral("000001/MVTO2024"));
-    const auto embeddedOnTheServer = [&] {
-        return schemasOf(embedded->installPath()) + schemasOf(embeddedYear);
-    };
+    const auto embeddedOnTheServer = [&] { return schemasOf(embedded->installPath()) + schemasOf(embeddedYear); };
     const QString serverSchemas = schemasOf(server->installPath()) + u'|' + schemasOf(serverYear);
 
     // The embedded installation's session: the alias file names its year.

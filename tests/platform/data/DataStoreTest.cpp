@@ -330,8 +330,8 @@ TEST_P(DataStore, AFolderOpenedForWhatItHoldsIsRefusedWithoutItsDatabaseAndNothi
         ASSERT_TRUE(QDir().mkpath(moved));
         ASSERT_TRUE(QFile::copy(marker.fileName(), QDir(moved).filePath(PostgresBackend::markerFileName())));
         const QString told = refusal(moved);
-        EXPECT_TRUE(told.contains(QStringLiteral("ALTER SCHEMA \"%1\" RENAME TO \"%2\"")
-                                      .arg(schema, PostgresBackend::schemaName(moved))))
+        EXPECT_TRUE(told.contains(
+            QStringLiteral("ALTER SCHEMA \"%1\" RENAME TO \"%2\"").arg(schema, PostgresBackend::schemaName(moved))))
             << told.toStdString();
         EXPECT_EQ(schemasOf(moved), QString());
 

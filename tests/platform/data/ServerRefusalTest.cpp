@@ -52,7 +52,8 @@ TEST(ServerRefusal, EachRefusalIsToldInSpanishWithWhatToDo)
          {QStringLiteral("no se encontró ninguna"), QStringLiteral("~/.pgpass")}},
         {"connection to server at \"db.local\", port 5433 failed: FATAL:  database \"zavrino\" does not exist",
          file,
-         {QStringLiteral("no existe la base de datos zavrino"), QStringLiteral("CREATE DATABASE zavrino OWNER contador")}},
+         {QStringLiteral("no existe la base de datos zavrino"),
+          QStringLiteral("CREATE DATABASE zavrino OWNER contador")}},
         {"connection to server at \"db.local\", port 5433 failed: FATAL:  role \"contador\" does not exist",
          file,
          {QStringLiteral("no existe el usuario contador"), QStringLiteral("CREATE ROLE contador LOGIN")}},
@@ -69,8 +70,8 @@ TEST(ServerRefusal, EachRefusalIsToldInSpanishWithWhatToDo)
          {QStringLiteral("pg_hba.conf")}},
     };
     for (const RefusalCase& c : cases) {
-        const QString told = data::PostgresBackend::connectionRefusedText(server(c.passwordFile),
-                                                                           QString::fromLatin1(c.reason));
+        const QString told =
+            data::PostgresBackend::connectionRefusedText(server(c.passwordFile), QString::fromLatin1(c.reason));
         EXPECT_TRUE(told.startsWith(QStringLiteral("No hay conexión con el servidor de base de datos db.local:5433")))
             << told.toStdString();
         for (const QString& text : c.told)
@@ -86,7 +87,8 @@ TEST(ServerRefusal, EachRefusalIsToldInSpanishWithWhatToDo)
     written.close();
     const QByteArray previous = qgetenv("ZAVRINO_CONFIG");
     qputenv("ZAVRINO_CONFIG", config.toLocal8Bit());
-    EXPECT_TRUE(data::PostgresBackend::connectionRefusedText(server(), QStringLiteral("FATAL:  database \"zavrino\" does not exist"))
+    EXPECT_TRUE(data::PostgresBackend::connectionRefusedText(
+                    server(), QStringLiteral("FATAL:  database \"zavrino\" does not exist"))
                     .endsWith(QStringLiteral("corrija database= en la configuración ") + config));
     previous.isEmpty() ? qunsetenv("ZAVRINO_CONFIG") : qputenv("ZAVRINO_CONFIG", previous);
 

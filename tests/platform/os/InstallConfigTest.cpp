@@ -195,8 +195,8 @@ TEST_F(InstallConfigTest, ThePasswordFileIsReportedMissingUnreadableOrOpenToOthe
         {open, InstallConfig::PasswordFile::OpenToOthers, {open, "chmod 600"}},
     };
     for (const Case& c : cases) {
-        const QString path =
-            write("[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=postgresql\npasswordfile=" + c.file.toUtf8() + "\n");
+        const QString path = write("[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=postgresql\npasswordfile=" +
+                                   c.file.toUtf8() + "\n");
         QString message;
         EXPECT_EQ(InstallConfig::read(path).passwordFileState(&message), c.state) << c.file.toStdString();
         for (const QString& text : c.told)

@@ -5,6 +5,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBComboBox.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/DBNumEdit.h"
 #include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DataLink.h"
-#include "platform/dialogs/Dialogs.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
@@ -24,10 +24,10 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>

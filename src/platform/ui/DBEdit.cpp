@@ -67,7 +67,7 @@ void DBEdit::fieldBound(data::Field* field)
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     m_finishTried = false;
-    m_leaving = focusLeaving(event);
+    m_leaving = focusLeaving(this, event);
     if (m_leaving == FocusLeaving::ToACancel)
         dropTyped();
     QLineEdit::focusOutEvent(event);

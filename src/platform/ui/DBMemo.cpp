@@ -41,7 +41,7 @@ void DBMemo::fieldBound(data::Field* field)
 
 void DBMemo::focusOutEvent(QFocusEvent* event)
 {
-    const FocusLeaving leaving = focusLeaving(event);
+    const FocusLeaving leaving = focusLeaving(this, event);
     if (leaving == FocusLeaving::ToACancel)
         dropTyped();
     QPlainTextEdit::focusOutEvent(event);

@@ -123,7 +123,7 @@ void DBNumEdit::focusInEvent(QFocusEvent* event)
 void DBNumEdit::focusOutEvent(QFocusEvent* event)
 {
     m_finishTried = false;
-    m_leaving = focusLeaving(event);
+    m_leaving = focusLeaving(this, event);
     if (m_leaving == FocusLeaving::ToACancel)
         dropTyped();
     QLineEdit::focusOutEvent(event);

@@ -194,7 +194,7 @@ void DateEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     // A message or the calendar over the window takes the keyboard for a
     // moment: the typing goes on when it comes back. A cancel gives it up.
-    const FocusLeaving leaving = focusLeaving(event);
+    const FocusLeaving leaving = focusLeaving(this, event);
     if (leaving == FocusLeaving::ToACancel && m_typing)
         showDate(m_date);
     if (leaving != FocusLeaving::WithinTheWindow || m_refusing)

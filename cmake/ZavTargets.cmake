@@ -85,5 +85,6 @@ function(zav_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZAV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      FIXTURES_REQUIRED zav_user_files
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -3,6 +3,8 @@
 //   zavrino                    starts the program on the installation that
 //                              the config names (ZAVRINO_CONFIG or the
 //                              system-wide file)
+//   zavrino --help | --version prints the options or the version and ends,
+//                              without a display
 //   zavrino --install DIR [--engine sqlite|postgresql] [--host HOST]
 //           [--port PORT] [--database NAME] [--user ROLE]
 //           [--password-file FILE]
@@ -48,6 +50,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cstdio>
 #include <iostream>
@@ -225,11 +228,46 @@ int demo(const QString& dir)
     return 0;
 }
 
+// What --help prints: every way to start the program, and the variables it
+// reads, for the person who installs it.
+const char* const kUsage =
+    "uso: zavrino [--install CARPETA [opciones] | --demo CARPETA | --help | --version]\n"
+    "\n"
+    "  zavrino                  inicia el programa en la instalación que nombra la configuración\n"
+    "                           (/etc/zavrino/zavrino.ini, o el archivo de ZAVRINO_CONFIG)\n"
+    "  zavrino --install CARPETA [--engine sqlite|postgresql] [--host SERVIDOR] [--port PUERTO]\n"
+    "          [--database BASE] [--user USUARIO] [--password-file ARCHIVO]\n"
+    "                           crea una instalación en CARPETA y escribe la configuración; la clave\n"
+    "                           de OVERSEE viene de ZAVRINO_OVERSEE_PASSWORD o se pregunta. Con\n"
+    "                           postgresql, lo que no den las opciones viene de PGHOST, PGPORT,\n"
+    "                           PGDATABASE y PGUSER; la clave del servidor, de PGPASSWORD o se\n"
+    "                           pregunta, y se guarda en el archivo de --password-file (modo 0600)\n"
+    "  zavrino --demo CARPETA   crea la instalación de demostración si falta e imprime su\n"
+    "                           configuración, usuario y clave (ZAVRINO_DEMO_ENGINE=postgresql\n"
+    "                           la pone en el servidor que nombran las variables PG*)\n"
+    "  zavrino --help           muestra esta ayuda\n"
+    "  zavrino --version        muestra la versión\n"
+    "\n"
+    "Variables: ZAVRINO_CONFIG (otra configuración), ZAVRINO_USER_DIR (otra carpeta para los\n"
+    "archivos de cada usuario: alias, barras de herramientas, bloqueo de una copia por usuario).\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // Answered before any application object exists: no display is needed.
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == QLatin1String("--version")) {
+        std::printf("zavrino %s\n", ZAV_VERSION);
+        return 0;
+    }
+    // The program's own number and date conventions, whatever locale the
+    // system runs under.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
     if (command == QLatin1String("--install") || command == QLatin1String("--demo")) {
         const bool installing = command == QLatin1String("--install");
         if (argc < 3 || (!installing && argc != 3)) {

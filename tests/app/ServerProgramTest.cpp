@@ -18,6 +18,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/PostgresBackend.h"
 #include "platform/data/Store.h"
+#include "platform/data/StoreBackend.h"
 #include "platform/data/StoreEngine.h"
 #include "platform/data/Table.h"
 #include "platform/os/InstallConfig.h"
@@ -537,6 +538,7 @@ TEST(ServerProgramRestart, ALineSavedWhileTheServerStopsIsRefusedWholeAndSavedOn
         EXPECT_TRUE(told.contains(
             QStringLiteral("No hay conexión con el servidor de base de datos 127.0.0.1:%1").arg(server.port())))
             << told.toStdString();
+        EXPECT_TRUE(told.contains(data::StoreBackend::notSavedText())) << told.toStdString();
         EXPECT_EQ(session.form->tblDetalle->state(), data::DatasetState::Insert) << "the typed line is kept";
 
         ASSERT_TRUE(server.start()) << server.log().toStdString();

@@ -212,6 +212,7 @@ void TFmImpFactura::sbtVerDatosClick()
     source.bringUpToDate();
     QryFaccbOri->close();
     AdsOrigen->disconnect();
+    AdsOrigen->setCreatesStore(false);
     AdsOrigen->setConnectPath(source.folder());
     AdsOrigen->connect();
     // The ticks belong to the data shown: another year or month starts

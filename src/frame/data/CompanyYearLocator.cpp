@@ -29,7 +29,7 @@ void CompanyYearLocator::bringUpToDate()
         return;
     if (!exists())
         throw data::DataError(QStringLiteral("La carpeta ") + m_folder + QStringLiteral(" no existe"));
-    std::shared_ptr<data::Store> store = data::Store::open(m_folder);
+    std::shared_ptr<data::Store> store = data::Store::open(m_folder, data::Store::Opening::ExistingOnly);
     const FolderStructure::Layouts layouts = FolderStructure::InstalledLayouts(*m_global.store());
     std::unique_ptr<data::UseLock> use = m_global.store()->createUseLock();
     const FolderStructure::Outcome outcome = FolderStructure::BringUpToDate(*store, layouts, *use);
@@ -56,6 +56,7 @@ data::Connection& CompanyYearLocator::connection()
     bringUpToDate();
     if (!m_year) {
         m_year = std::make_unique<data::Connection>();
+        m_year->setCreatesStore(false);
         m_year->setConnectPath(m_folder);
         m_year->connect();
     }

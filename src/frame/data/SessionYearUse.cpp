@@ -66,7 +66,7 @@ void SessionYearUse::take(const QString& companyCode, int year)
     FolderStructure::Outcome outcome;
     // A missing folder is left to the use lock, which names it.
     if (QFileInfo(folder).isDir()) {
-        store = data::Store::open(folder);
+        store = data::Store::open(folder, data::Store::Opening::ExistingOnly);
         if (m_structureCheck)
             outcome = FolderStructure::BringUpToDate(*store, layouts(), *use, m_structureWaitMs);
     }

@@ -1,7 +1,6 @@
 #include "frame/data/TdmGlobal.h"
 
 #include "frame/core/Parametros.h"
-#include "frame/data/AdsAlias.h"
 #include "frame/data/SessionYearUse.h"
 #include "frame/data/TableCreation.h"
 #include "platform/data/Connection.h"
@@ -12,9 +11,11 @@
 #include "platform/data/Table.h"
 #include "platform/data/UseLock.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/os/Paths.h"
 #include "platform/os/SystemLocale.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 
 namespace zav {
@@ -42,9 +43,10 @@ TdmGlobal::TdmGlobal(QObject* parent)
     setObjectName(QStringLiteral("dmGlobal"));
     dmGlobal = this;
 
-    InstallAdsAliasResolver();
     m_adsGlobal->setAliasName(QStringLiteral("ZavrinoGlobal"));
     m_adsLocal->setAliasName(QStringLiteral("ZavrinoTablas"));
+    m_adsGlobal->setCreatesStore(false);
+    m_adsLocal->setCreatesStore(false);
 
     data::Connection* global = m_adsGlobal.get();
     m_tblRelacion =
@@ -71,7 +73,6 @@ TdmGlobal::TdmGlobal(QObject* parent)
     SetDictionaryTables(m_tblEstructura.get(), m_tblIndices.get());
 
     dmGlobalCreate();
-    connectLocalIfAliased();
 }
 
 TdmGlobal::~TdmGlobal()
@@ -136,9 +137,7 @@ void TdmGlobal::dmGlobalCreate()
     try {
         data::setEngineDateFormat(EngineDateFormatFor(locale.shortDatePattern, locale.dateSeparator));
     } catch (const data::DataError& e) {
-        Dialogs::multiButton(QStringLiteral("Error"),
-                             QStringLiteral("Formato de Fecha errado\rVerifique su configuración de Windows\r") +
-                                 e.message(),
+        Dialogs::multiButton(QStringLiteral("Error"), QStringLiteral("Formato de Fecha errado\r") + e.message(),
                              MsgIcon::Error, {QStringLiteral("Aceptar")});
         m_quitRequested = true;
         // Queued: the module is created before the event loop runs, and a
@@ -148,17 +147,23 @@ void TdmGlobal::dmGlobalCreate()
     }
 }
 
-void TdmGlobal::connectLocalIfAliased()
+void TdmGlobal::SetInstallationFolder(const QString& folder)
 {
-    // On the first start the alias file names no company-year folder yet, and
-    // a folder named by an old session may be gone: the connection then
-    // waits, unconnected, for the session start to point it somewhere.
-    if (!data::Connection::resolveAlias(m_adsLocal->aliasName()))
-        return;
-    try {
-        m_adsLocal->connect();
-    } catch (const data::DataError&) {
-    }
+    if (m_adsGlobal->isConnected() && m_adsGlobal->path() != os::canonicalPath(folder))
+        m_adsGlobal->disconnect();
+    m_adsGlobal->setConnectPath(folder);
+}
+
+void TdmGlobal::ConnectWorkFolder(const QString& folder)
+{
+    m_adsLocal->disconnect();
+    const QString installation = os::canonicalPath(m_adsGlobal->path());
+    const QString work = os::canonicalPath(folder);
+    if (installation.isEmpty() || !work.startsWith(installation + QLatin1Char('/')))
+        throw data::DataError(QStringLiteral("La carpeta %1 no es de la instalación %2")
+                                  .arg(QDir::toNativeSeparators(work), QDir::toNativeSeparators(installation)));
+    m_adsLocal->setConnectPath(work);
+    m_adsLocal->connect();
 }
 
 } // namespace zav

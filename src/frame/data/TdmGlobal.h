@@ -4,11 +4,15 @@
 // itself needs. Created first at start-up, before the main window, and alive
 // until the program ends; dmGlobal points at it meanwhile.
 //
-// AdsGlobal ("ZavrinoGlobal", the installation folder) is connected by the
-// log-in; AdsLocal ("ZavrinoTablas", the company-year folder) is connected at
-// creation when the alias file already names a folder, and re-pointed at each
-// session start. No table is opened here: each is opened by the window that
-// needs it, once its connection is up.
+// AdsGlobal ("ZavrinoGlobal", the installation folder) is pointed at the
+// folder the installation config names and connected by the start-up's
+// update and the log-in; AdsLocal ("ZavrinoTablas", the company-year folder)
+// is connected only by the session start, to a year folder of this
+// installation. Neither ever goes where the per-user alias file says: that
+// file is shared by every installation the system user starts, so it may
+// name another installation's folder. Neither ever makes a database: a
+// folder without one is refused. No table is opened here: each is opened by
+// the window that needs it, once its connection is up.
 //
 // SessionUse is the session's shared use of its company-year: taken by the
 // session start, given back at a change of session and when the module goes
@@ -50,6 +54,13 @@ public:
     bool quitRequested() const { return m_quitRequested; }
 
     data::Connection* AdsGlobal() const { return m_adsGlobal.get(); }
+    // Points the global connection at the installation folder (the one the
+    // installation config names), disconnecting it when it was elsewhere.
+    void SetInstallationFolder(const QString& folder);
+    // Points the work connection at a company-year folder and connects it.
+    // Throws DataError when the folder is not inside the installation folder
+    // or holds no data; the connection is then left unconnected.
+    void ConnectWorkFolder(const QString& folder);
     data::Connection* AdsLocal() const { return m_adsLocal.get(); }
     SessionYearUse* SessionUse() const { return m_sessionUse.get(); }
     // Enters the installation folder as one of its users (false, logged,
@@ -76,7 +87,6 @@ public:
 
 private:
     void dmGlobalCreate();
-    void connectLocalIfAliased();
 
     // Connections first: the tables detach from them when destroyed.
     std::unique_ptr<data::Connection> m_adsGlobal;

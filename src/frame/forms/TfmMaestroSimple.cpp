@@ -1,4 +1,5 @@
 #include "frame/forms/TfmMaestroSimple.h"
+#include "platform/ui/FocusLeaving.h"
 
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/Parametros.h"
@@ -322,6 +323,7 @@ void TfmMaestroSimple::buildComponents()
                             QKeySequence(Qt::CTRL | Qt::Key_G), [this] { tblMaestro->post(); });
     mniDeshacer = addMenuItem(QStringLiteral("mniDeshacer"), QStringLiteral("Deshacer"),
                               QKeySequence(Qt::CTRL | Qt::Key_C), [this] { tblMaestro->cancel(); });
+    ui::markAsCancelCommand(mniDeshacer);
     PppMn->addSeparator();
     mniRefrescar = addMenuItem(QStringLiteral("mniRefrescar"), QStringLiteral("Refrescar"),
                                QKeySequence(Qt::CTRL | Qt::Key_R), [this] { tblMaestro->refresh(); });
@@ -559,6 +561,9 @@ void TfmMaestroSimple::tbtBuscarClick()
 {
     pgcControl->setCurrentWidget(tbsGrid);
     EdtBuscar->setFocus();
+    // A new search: what is typed replaces the last one instead of adding
+    // to it.
+    EdtBuscar->selectAll();
 }
 
 QString TfmMaestroSimple::columnTitle(int column) const

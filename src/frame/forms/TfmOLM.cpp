@@ -10,6 +10,8 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataAwareControl.h"
+#include "platform/ui/FocusLeaving.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldDisplay.h"
 
@@ -483,6 +485,13 @@ void TfmOLM::enterChoiceOnItsChosenButton()
 
 void TfmOLM::runCommand(const std::function<void()>& command)
 {
+    // A command of the window reads what is being typed in it, as when the
+    // keyboard moves on; a value its field refuses stops the command there.
+    // A command that gives the edit up asks the field nothing.
+    QWidget* typing = QApplication::focusWidget();
+    if (auto* control = dynamic_cast<ui::DataAwareControl*>(typing);
+        control && isAncestorOf(typing) && !ui::isCancelCommand(sender()) && !control->updateRecord())
+        return;
     try {
         command();
     } catch (const SilentAbort& e) {

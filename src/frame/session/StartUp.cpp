@@ -101,7 +101,7 @@ bool StartUp::CheckInstallation()
 {
     const os::InstallConfig config = os::InstallConfig::read();
     if (config.status() == os::InstallConfig::Status::Missing) {
-        Dialogs::error(QStringLiteral("Error en registro de Windows"));
+        Dialogs::error(os::InstallConfig::missingMessage());
         return false;
     }
     if (config.status() != os::InstallConfig::Status::Ok) {
@@ -114,6 +114,22 @@ bool StartUp::CheckInstallation()
         !WriteAdsAlias(QStringLiteral("ZavrinoGlobal"), os::canonicalPath(config.installPath()))) {
         Dialogs::error(QStringLiteral("Error en Registro Parámetros Aplicación"));
         return false;
+    }
+    // A password file that is not there or cannot be read would only show
+    // as the server refusing the log-in; one others can read is taken, with
+    // a word to whoever looks after the machine.
+    QString passwordFile;
+    switch (config.passwordFileState(&passwordFile)) {
+    case os::InstallConfig::PasswordFile::Missing:
+    case os::InstallConfig::PasswordFile::Unreadable:
+        Dialogs::error(passwordFile);
+        return false;
+    case os::InstallConfig::PasswordFile::OpenToOthers:
+        Dialogs::warning(passwordFile);
+        break;
+    case os::InstallConfig::PasswordFile::NotNamed:
+    case os::InstallConfig::PasswordFile::Ok:
+        break;
     }
     // The engine of every folder this run opens, before any is opened: the
     // data module, the log-in, the session, the administration windows.
@@ -155,6 +171,9 @@ int StartUp::Run(const Options& options)
     auto global = std::make_unique<TdmGlobal>();
     if (global->quitRequested())
         return 1;
+    // The installation's own folder, as its config names it; nothing the
+    // alias file names is opened before the log-in.
+    global->SetInstallationFolder(os::canonicalPath(os::InstallConfig::read().installPath()));
     const QString dataDir = ProgramDataDir();
     if (dataDir.isEmpty()) {
         qWarning("StartUp: no se encuentran los datos del programa; la instalación no se actualiza");
@@ -169,6 +188,8 @@ int StartUp::Run(const Options& options)
     splash->hide();
     splash.reset();
     int code = 0;
+    if (options.beforeLoop)
+        options.beforeLoop(*main);
     if (options.showMainWindow)
         main->showMaximized();
     if (options.runEventLoop) {

@@ -6,7 +6,11 @@
 // session start.
 #include <QString>
 
+#include <functional>
+
 namespace zav {
+
+class TfmMain;
 
 // The application property that names the help file, and its value.
 inline constexpr const char* kHelpFileProperty = "helpFile";
@@ -21,6 +25,9 @@ public:
         bool runEventLoop = true;
         // Show the main window (and so trigger its first activation).
         bool showMainWindow = true;
+        // Runs on the main window once everything is made, before the event
+        // loop (tests run its first activation here, answering its dialogs).
+        std::function<void(TfmMain&)> beforeLoop;
     };
 
     // Exit code of the program: 0 after a normal end, 1 when the start was

@@ -222,12 +222,22 @@ void TfmIniSesion::FillCompanyList()
     m_lbEmpresa->setCurrentRow(-1);
     m_filling = false;
     // A user who may open no company is told why the list is empty and
-    // whom to ask, rather than left before an empty list.
+    // whom to ask, rather than left before an empty list. OVERSEE is the
+    // one who makes companies: an installation's first log-in meets an empty
+    // list, and is told how to make the first one.
     m_lblSinEmpresas->setVisible(m_lbEmpresa->count() == 0);
-    m_lblSinEmpresas->setText(
-        QStringLiteral("El usuario %1 no tiene empresas asignadas y no puede abrir ninguna. Pida al administrador "
-                       "del sistema que le asigne las empresas en Seguridad > Usuarios.")
-            .arg(gParams.UserName.trimmed()));
+    if (gParams.UserName != kOversee)
+        m_lblSinEmpresas->setText(
+            QStringLiteral("El usuario %1 no tiene empresas asignadas y no puede abrir ninguna. Pida al "
+                           "administrador del sistema que le asigne las empresas en Seguridad > Usuarios.")
+                .arg(gParams.UserName.trimmed()));
+    else if (gFirstActivation)
+        m_lblSinEmpresas->setText(
+            QStringLiteral("Aún no hay empresas. Cree la primera con \"Crear Empresa\" y, en ella, su año fiscal; "
+                           "luego elíjala aquí."));
+    else
+        m_lblSinEmpresas->setText(QStringLiteral("Aún no hay empresas. Créelas en Herramientas > Definición Empresas, "
+                                                 "con su año fiscal."));
 }
 
 bool TfmIniSesion::LocateCompany(const QString& code)
@@ -501,11 +511,7 @@ bool TfmIniSesion::StartSession()
             if (!WriteAdsAlias(QStringLiteral("ZavrinoTablas"), folder))
                 throw data::DataError(QStringLiteral("No se pudo escribir el alias ZavrinoTablas"));
             gParams.WorkPath = folder;
-            data::Connection* local = dmGlobal->AdsLocal();
-            local->disconnect();
-            local->setAliasName(QStringLiteral("ZavrinoTablas"));
-            local->setConnectPath(QString());
-            local->connect();
+            dmGlobal->ConnectWorkFolder(folder);
             if (!LoadYearParameters()) {
                 Dialogs::error(QStringLiteral("Error En Parámetros del Año seleccionado"));
             } else {

@@ -115,7 +115,7 @@ bool TfmLogin::ReadInstallationInfo()
 
     const os::InstallConfig config = os::InstallConfig::read();
     if (config.status() == os::InstallConfig::Status::Missing) {
-        Dialogs::error(QStringLiteral("Error en registro de Windows"));
+        Dialogs::error(os::InstallConfig::missingMessage());
         return false;
     }
     if (config.status() != os::InstallConfig::Status::Ok) {
@@ -158,11 +158,10 @@ bool TfmLogin::prepare()
     }
 
     try {
+        // The folder the config names, wherever the alias file (shared by
+        // every installation of the system user) points.
+        dmGlobal->SetInstallationFolder(folder);
         data::Connection* global = dmGlobal->AdsGlobal();
-        // The alias may name another folder than the one connected (a
-        // second log-in after the config changed): follow the alias.
-        if (global->isConnected() && global->path() != folder)
-            global->disconnect();
         if (!global->isConnected())
             global->connect();
         if (!dmGlobal->TblUsers()->active())

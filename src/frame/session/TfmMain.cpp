@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -47,6 +48,9 @@
 namespace zav {
 
 namespace {
+
+// Marks the items of the "Ventana" menu that list the open windows.
+const char* const kOpenWindowItem = "zavOpenWindowItem";
 
 TfmMain* gMain = nullptr;
 
@@ -69,7 +73,7 @@ std::optional<QString> recalculationHolder(const QString& marker)
     if (marker.isEmpty() || !QFile::exists(marker))
         return std::nullopt;
     try {
-        auto store = data::Store::open(gParams.WorkPath);
+        auto store = data::Store::open(gParams.WorkPath, data::Store::Opening::ExistingOnly);
         const auto holder = ExclusiveYear::holderOf(gParams.WorkPath, *store);
         if (!holder)
             return std::nullopt;
@@ -145,6 +149,9 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
         menu->setHandler(QStringLiteral("Cascada1"), [this]() { Cascada1Click(); });
         menu->setHandler(QStringLiteral("Organizar1"), [this]() { Organizar1Click(); });
         menu->setHandler(QStringLiteral("ContenidoeIndice1"), [this]() { ContenidoeIndice1Click(); });
+        if (QAction* windows = menu->item(QStringLiteral("Ventana1")); windows && windows->menu())
+            connect(windows->menu(), &QMenu::aboutToShow, this,
+                    [this, windows]() { listOpenWindows(*windows->menu()); });
     }
     SetModuleMenus(this);
     m_hooks.applyUserPermissions = [this](const QString& user) {
@@ -403,6 +410,34 @@ void TfmMain::Acerca1Click()
     auto* about = new TfmAbout(this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->exec();
+}
+
+void TfmMain::listOpenWindows(QMenu& menu)
+{
+    // Below the menu's own commands: one item a window, the active one
+    // ticked, numbered for the keyboard as the list of an MDI frame is.
+    for (QAction* action : menu.actions())
+        if (action->property(kOpenWindowItem).toBool())
+            delete action;
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    QAction* separator = menu.addSeparator();
+    separator->setProperty(kOpenWindowItem, true);
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        ++number;
+        const QString title = window->windowTitle().isEmpty() && window->widget() ? window->widget()->windowTitle()
+                                                                                  : window->windowTitle();
+        QAction* item = menu.addAction((number < 10 ? QStringLiteral("&%1 ").arg(number) : QString()) + title);
+        item->setProperty(kOpenWindowItem, true);
+        item->setCheckable(true);
+        item->setChecked(window == m_mdiArea->activeSubWindow());
+        connect(item, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)]() {
+            if (target)
+                m_mdiArea->setActiveSubWindow(target);
+        });
+    }
 }
 
 void TfmMain::Cascada1Click()

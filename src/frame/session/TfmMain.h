@@ -18,6 +18,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QStatusBar;
 
 namespace zav {
@@ -113,6 +114,8 @@ private:
     void afterLogin();
     // Activates the window and gives it the focus when nothing in it has it.
     void takeKeyboard();
+    // The open windows listed at the end of the "Ventana" menu as it opens.
+    void listOpenWindows(QMenu& menu);
     void requestTerminate(bool disconnect);
     // Gives back the session's use of its year (change of session, exit).
     void leaveYear();

@@ -73,7 +73,7 @@ void Connection::connect()
             throw DataError(QStringLiteral("El alias %1 no está definido").arg(m_aliasName));
         folder = *resolved;
     }
-    m_store = Store::open(folder);
+    m_store = Store::open(folder, m_createsStore ? Store::Opening::CreateIfMissing : Store::Opening::ExistingOnly);
 }
 
 void Connection::disconnect()

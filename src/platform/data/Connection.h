@@ -35,6 +35,13 @@ public:
     QString connectPath() const { return m_connectPath; }
     void setConnectPath(const QString& path);
 
+    // Whether connecting may make the folder's database when it has none
+    // (true by default). A connection on a folder it did not make itself
+    // (the session's folders, another company-year) is made with false, so
+    // it opens what is there or is refused.
+    bool createsStore() const { return m_createsStore; }
+    void setCreatesStore(bool creates) { m_createsStore = creates; }
+
     // Opens the folder's store. Throws DataError when the alias does not
     // resolve or the folder cannot be opened.
     void connect();
@@ -56,6 +63,7 @@ private:
     QString m_connectPath;
     std::shared_ptr<Store> m_store;
     QList<Dataset*> m_datasets;
+    bool m_createsStore = true;
 };
 
 } // namespace zav::data

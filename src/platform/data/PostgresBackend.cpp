@@ -141,13 +141,9 @@ QSqlDatabase PostgresBackend::connect(const Settings& settings, const QString& c
         throw DataError(what + QStringLiteral(": ") + text);
     };
     if (!db.open()) {
-        // The driver's reason on one line: which server, and why not.
         const QString reason = scrubbed(db.lastError().databaseText(), settings.password).simplified();
         drop();
-        QString where = noConnectionText(settings);
-        if (!settings.database.isEmpty() || !settings.user.isEmpty())
-            where += QStringLiteral(" (base de datos %1, usuario %2)").arg(settings.database, settings.user);
-        throw ConnectionLostError(reason.isEmpty() ? where : where + QStringLiteral(": ") + reason);
+        throw ConnectionLostError(connectionRefusedText(settings, reason));
     }
     const QStringList settingsSql = {
         // Notices of IF NOT EXISTS would reach stderr through libpq.
@@ -172,11 +168,14 @@ const Dialect& PostgresBackend::dialect() const
     return Dialect::postgres();
 }
 
-QSqlDatabase PostgresBackend::open(const QString& folder, const QString& connectionName) const
+QSqlDatabase PostgresBackend::open(const QString& folder, const QString& connectionName, bool create) const
 {
     QSqlDatabase db = connect(m_settings, connectionName);
     try {
-        attachSchema(db, folder);
+        if (create)
+            attachSchema(db, folder);
+        else
+            attachExistingSchema(db, folder);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -233,6 +232,58 @@ void PostgresBackend::attachSchema(QSqlDatabase& db, const QString& folder) cons
         throw;
     }
     run(db, QStringLiteral("SET search_path TO ") + quoted);
+}
+
+QString PostgresBackend::schemaComment(QSqlDatabase& db, const QString& schema)
+{
+    QSqlQuery q = run(db,
+                      QStringLiteral("SELECT COALESCE(obj_description(oid, 'pg_namespace'), '') FROM pg_namespace "
+                                     "WHERE nspname = ?"),
+                      {schema});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void PostgresBackend::attachExistingSchema(QSqlDatabase& db, const QString& folder) const
+{
+    // Nothing is made, renamed or written here: a folder whose schema is
+    // not the one its marker names is refused, saying what was found, and
+    // the person who looks after the server decides.
+    const Dialect& d = dialect();
+    const QString canonical = os::canonicalPath(folder);
+    const QString native = QDir::toNativeSeparators(canonical);
+    const QString schema = schemaName(canonical);
+    const QString where =
+        QStringLiteral("la base de datos %1 del servidor %2").arg(m_settings.database, ServerAddress(m_settings));
+    const auto marker = readMarker(canonical);
+    if (!marker || marker->token.isEmpty())
+        throw DataError(QStringLiteral("La carpeta %1 no tiene datos de Zavrino en el servidor (falta su marcador %2)")
+                            .arg(native, markerFileName()));
+    const QString comment = schemaComment(db, schema);
+    if (comment.isEmpty()) {
+        // The folder's data under another name: the folder was moved, or
+        // its installation restored under another path, after the schema
+        // was made. Renamed by hand it is found again (nothing here renames
+        // it, since a copy of the folder still in use may hold it).
+        if (!marker->schema.isEmpty() && marker->schema != schema && schemaComment(db, marker->schema) == marker->token)
+            throw DataError(
+                QStringLiteral("Los datos de la carpeta %1 están en el esquema %2 de %3, que lleva el "
+                               "nombre de otra ruta: la carpeta se movió o se restauró en otra ruta. "
+                               "Si ninguna carpeta usa ya la ruta anterior, renombre el esquema en el "
+                               "servidor: ALTER SCHEMA %4 RENAME TO %5;")
+                    .arg(native, marker->schema, where, d.quoteIdentifier(marker->schema), d.quoteIdentifier(schema)));
+        throw DataError(QStringLiteral("Los datos de la carpeta %1 no están en %2 (no existe el esquema %3): revise "
+                                       "que la configuración nombre la base de datos donde se instaló o se restauró")
+                            .arg(native, where, schema));
+    }
+    if (comment != marker->token)
+        throw DataError(QStringLiteral("El marcador %1 de la carpeta %2 no corresponde al esquema %3 de %4 (otra "
+                                       "instalación pudo reescribirlo): no se abre, para no separar la carpeta de sus "
+                                       "datos. Si el esquema guarda los datos de esta carpeta, escriba en el marcador "
+                                       "la línea token=%5")
+                            .arg(markerFileName(), native, schema, where, comment));
+    m_schema = schema;
+    m_token = comment;
+    run(db, QStringLiteral("SET search_path TO ") + d.quoteIdentifier(schema));
 }
 
 QString PostgresBackend::storedToken(const QSqlDatabase& db) const
@@ -340,6 +391,69 @@ QString PostgresBackend::noConnectionText(const Settings& settings)
     return QStringLiteral("No hay conexión con el servidor de base de datos %1").arg(ServerAddress(settings));
 }
 
+QString PostgresBackend::connectionRefusedText(const Settings& settings, const QString& reason)
+{
+    QString where = noConnectionText(settings);
+    if (!settings.database.isEmpty() || !settings.user.isEmpty())
+        where += QStringLiteral(" (base de datos %1, usuario %2)").arg(settings.database, settings.user);
+    // Where the password comes from, for the person who has to mend it.
+    const QString passwordPlace =
+        settings.passwordFile.isEmpty()
+            ? QStringLiteral("en ~/.pgpass del usuario del sistema o en PGPASSWORD")
+            : QStringLiteral("en el archivo %1 (passwordfile= de la configuración)").arg(settings.passwordFile);
+    // Where a setting is corrected, when the program runs on a config (the
+    // installer and the demo are given theirs on the command line).
+    const QString config = os::InstallConfig::filePath();
+    const bool configured = QFileInfo::exists(config);
+    const auto correct = [&](const char* key) {
+        return configured ? QStringLiteral("; o corrija %1 en la configuración %2").arg(QLatin1String(key), config)
+                          : QString();
+    };
+    // The client library's reasons, as it words them; one it words otherwise
+    // (another language, a later version) is passed on as it came.
+    const auto says = [&reason](const char* words) {
+        return reason.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    QString told;
+    if (says("password authentication failed"))
+        told = QStringLiteral("el servidor no aceptó la clave del usuario %1. Revise la clave guardada %2; si la "
+                              "cambió en el servidor, póngala también en cada equipo")
+                   .arg(settings.user, passwordPlace);
+    else if (says("no password supplied"))
+        told = QStringLiteral("el servidor pide la clave del usuario %1 y no se encontró ninguna. Guárdela %2")
+                   .arg(settings.user, passwordPlace);
+    else if (says("database") && says("does not exist"))
+        told = QStringLiteral("no existe la base de datos %1 en el servidor. Créela como superusuario del servidor: "
+                              "CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0")
+                   .arg(settings.database, settings.user) +
+               correct("database=");
+    else if (says("role") && says("does not exist"))
+        told = QStringLiteral("no existe el usuario %1 en el servidor. Créelo como superusuario del servidor: "
+                              "CREATE ROLE %1 LOGIN PASSWORD '...'")
+                   .arg(settings.user) +
+               correct("user=");
+    else if (says("no pg_hba.conf entry"))
+        told = QStringLiteral("el servidor no admite conexiones de este equipo para el usuario %1 y la base de datos "
+                              "%2. Agregue en pg_hba.conf del servidor una línea para la red de este equipo")
+                   .arg(settings.user, settings.database);
+    else if (says("could not translate host name") || says("name or service not known"))
+        told =
+            QStringLiteral("no se encuentra el equipo %1 en la red. Revise el nombre del servidor").arg(settings.host) +
+            correct("host=");
+    else if (says("timeout expired"))
+        told = QStringLiteral("el servidor no respondió a tiempo. Revise la red entre este equipo y el servidor, y "
+                              "que el servidor esté en marcha");
+    else if (says("the database system is starting up") || says("the database system is shutting down"))
+        told = QStringLiteral("el servidor se está iniciando o deteniendo. Intente de nuevo en un momento");
+    else if (says("connection refused") || says("no such file or directory") || says("could not connect"))
+        told = QStringLiteral("el servidor no responde en esa dirección. Compruebe que el servidor esté en marcha y "
+                              "que su nombre y su puerto sean esos") +
+               correct("host= o port=");
+    if (told.isEmpty())
+        told = reason;
+    return told.isEmpty() ? where : where + QStringLiteral(": ") + told;
+}
+
 bool PostgresBackend::connectionGone(const QSqlError* error, const QSqlDatabase& db)
 {
     // Connection exceptions (class 08) and the server shutting the session
@@ -375,8 +489,7 @@ bool PostgresBackend::connectionLost(const QSqlError* error, const QSqlDatabase&
 
 QString PostgresBackend::connectionLostMessage() const
 {
-    return noConnectionText(m_settings) +
-           QStringLiteral(": no se grabó lo que estaba en curso; intente de nuevo cuando el servidor responda");
+    return noConnectionText(m_settings) + QLatin1Char('\r') + notSavedText();
 }
 
 bool PostgresBackend::batchesStatements() const

@@ -12,10 +12,14 @@
 //
 // The folder on disk and its schema are tied by a marker file in the folder
 // (markerFileName(), holding a random token that is also the schema's
-// comment). A schema whose folder has no marker, or another token, belongs to
-// a folder that was deleted and made again: it is renamed aside ("r_" + hash
-// + part of its token) and the folder gets a new, empty schema, as a new
-// folder gets a new database file on the embedded engine. Nothing is dropped.
+// comment). Only a step that makes the folder's tables (Store::Opening::
+// CreateIfMissing) makes a schema: there a schema whose folder has no marker,
+// or another token, belongs to a folder that was deleted and made again, so
+// it is renamed aside ("r_" + hash + part of its token) and the folder gets a
+// new, empty schema, as a new folder gets a new database file on the embedded
+// engine. Nothing is dropped. Every other opening (a session, a look into
+// another year) takes the schema only when it is there and carries the
+// marker's token, and is refused otherwise, renaming and writing nothing.
 //
 // Each connection sets search_path to its schema, so program SQL names tables
 // without a schema. Names are lower case (see Dialect::quoteIdentifier), the
@@ -56,9 +60,15 @@ public:
     // "No hay conexión con el servidor de base de datos host:port", the
     // first words of every message of a server that cannot be reached.
     static QString noConnectionText(const Settings& settings);
+    // The message of a connection the server or the network refused:
+    // noConnectionText, the database and role, and in Spanish which it is
+    // and what to do (the password, the database or role to create, the
+    // server to start or the address to check), from the client library's
+    // reason (already scrubbed), which is passed on when it is none of these.
+    static QString connectionRefusedText(const Settings& settings, const QString& reason);
 
     const Dialect& dialect() const override;
-    QSqlDatabase open(const QString& folder, const QString& connectionName) const override;
+    QSqlDatabase open(const QString& folder, const QString& connectionName, bool create) const override;
     bool isPresent(const QString& folder) const override;
     QString beginTransactionSql() const override;
     bool failedStatementAbortsTransaction() const override;
@@ -82,7 +92,15 @@ protected:
     QString generatedColumnStorage() const override;
 
 private:
+    // Attaches the connection to the folder's schema, making it (and
+    // setting an earlier one of the folder aside) when the folder is new.
     void attachSchema(QSqlDatabase& db, const QString& folder) const;
+    // Attaches it to the schema the folder's marker names, which must be
+    // there; throws DataError saying what was found otherwise.
+    void attachExistingSchema(QSqlDatabase& db, const QString& folder) const;
+    // The comment (the marker's token) of a schema; empty when there is no
+    // such schema.
+    static QString schemaComment(QSqlDatabase& db, const QString& schema);
     QString storedToken(const QSqlDatabase& db) const;
 
     Settings m_settings;

@@ -27,8 +27,12 @@ const Dialect& SqliteBackend::dialect() const
     return Dialect::sqlite();
 }
 
-QSqlDatabase SqliteBackend::open(const QString& folder, const QString& connectionName) const
+QSqlDatabase SqliteBackend::open(const QString& folder, const QString& connectionName, bool create) const
 {
+    // Checked before the driver opens the file, which would make it.
+    if (!create && !isPresent(folder))
+        throw DataError(QStringLiteral("La carpeta %1 no tiene datos de Zavrino (falta %2)")
+                            .arg(QDir::toNativeSeparators(folder), databaseFileName()));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(QDir(folder).filePath(databaseFileName()));
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));

@@ -15,7 +15,7 @@ public:
     static constexpr int kBusyTimeoutMs = 15000;
 
     const Dialect& dialect() const override;
-    QSqlDatabase open(const QString& folder, const QString& connectionName) const override;
+    QSqlDatabase open(const QString& folder, const QString& connectionName, bool create) const override;
     bool isPresent(const QString& folder) const override;
     QString beginTransactionSql() const override;
     bool preparesTransactionStatements() const override;

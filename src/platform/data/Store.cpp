@@ -180,7 +180,7 @@ QString Store::storedName(const QString& tableName)
     return name;
 }
 
-std::shared_ptr<Store> Store::open(const QString& folder)
+std::shared_ptr<Store> Store::open(const QString& folder, Opening opening)
 {
     if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
         throw DataError(QStringLiteral("No existe el directorio %1").arg(folder));
@@ -191,7 +191,7 @@ std::shared_ptr<Store> Store::open(const QString& folder)
             return existing;
     }
     std::unique_ptr<StoreBackend> backend = backendFactory() ? backendFactory()() : StoreBackend::createDefault();
-    std::shared_ptr<Store> store(new Store(key, std::move(backend)));
+    std::shared_ptr<Store> store(new Store(key, std::move(backend), opening));
     stores.insert(key, store);
     return store;
 }
@@ -201,18 +201,18 @@ void Store::setBackendFactory(BackendFactory factory)
     backendFactory() = std::move(factory);
 }
 
-Store::Store(const QString& folder, std::unique_ptr<StoreBackend> backend)
+Store::Store(const QString& folder, std::unique_ptr<StoreBackend> backend, Opening opening)
     : m_folder(folder), m_backend(std::move(backend))
 {
-    connectDatabase();
+    connectDatabase(opening);
     ensureCatalog();
 }
 
-void Store::connectDatabase() const
+void Store::connectDatabase(Opening opening) const
 {
     static int counter = 0;
     m_connectionName = QStringLiteral("zav_store_%1").arg(++counter);
-    m_db = m_backend->open(m_folder, m_connectionName);
+    m_db = m_backend->open(m_folder, m_connectionName, opening == Opening::CreateIfMissing);
     m_locker = m_backend->createRecordLocker(m_folder, m_db);
     m_lost = false;
 }
@@ -236,8 +236,13 @@ void Store::ensureConnected() const
     QSqlDatabase::removeDatabase(m_connectionName);
     ++m_readMark;
     // Still unreachable: the store stays without a connection and tries
-    // again at the next statement.
-    connectDatabase();
+    // again at the next statement. Whoever was saving is told that nothing
+    // was kept and that the same save works once the server answers.
+    try {
+        connectDatabase();
+    } catch (const ConnectionLostError& e) {
+        throw ConnectionLostError(e.message() + QLatin1Char('\r') + StoreBackend::notSavedText());
+    }
 }
 
 bool Store::noteConnectionLoss(const QSqlError* error) const

@@ -36,9 +36,21 @@ struct TableSchema;
 class Store : public std::enable_shared_from_this<Store>
 {
 public:
-    // The store of a folder (which must exist), created on first use and
-    // shared while anyone holds it. Throws DataError.
-    static std::shared_ptr<Store> open(const QString& folder);
+    // Whether opening a folder may make its database. Only the steps that
+    // make a folder's tables (the installer, a new company-year, a folder of
+    // the program's own) create one; a session, a look into another year or
+    // a folder named from outside open what is there and are refused
+    // otherwise, so a folder of another installation, or one whose database
+    // went elsewhere, never gets an empty database of its own.
+    enum class Opening
+    {
+        CreateIfMissing,
+        ExistingOnly,
+    };
+    // The store of a folder (which must exist), shared while anyone holds
+    // it. Throws DataError; with ExistingOnly also when the folder holds no
+    // database of this engine, saying why.
+    static std::shared_ptr<Store> open(const QString& folder, Opening opening = Opening::CreateIfMissing);
     // Which engine new stores use: the installation config installs the
     // server engine's backend here; without one, SQLite.
     using BackendFactory = std::function<std::unique_ptr<StoreBackend>()>;
@@ -256,11 +268,13 @@ private:
         Lost,  // the transaction failed outside its protection
     };
 
-    Store(const QString& folder, std::unique_ptr<StoreBackend> backend);
+    Store(const QString& folder, std::unique_ptr<StoreBackend> backend, Opening opening);
     // The connection: made when the store is, and again on the first
     // statement after it was found gone, once no unit of work is open (a
     // unit that lost its connection fails whole: ConnectionLostError).
-    void connectDatabase() const;
+    // Connects to the folder's database; a connection made again after it
+    // was lost never creates one (the database was there a moment ago).
+    void connectDatabase(Opening opening = Opening::ExistingOnly) const;
     void ensureConnected() const;
     // Whether the failure of a statement (error, or none) means the
     // connection is gone; marks it so.

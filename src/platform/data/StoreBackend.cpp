@@ -79,6 +79,11 @@ bool StoreBackend::connectionLost(const QSqlError*, const QSqlDatabase&) const
     return false;
 }
 
+QString StoreBackend::notSavedText()
+{
+    return QStringLiteral("No se grabó lo que estaba en curso: se puede grabar de nuevo cuando el servidor responda");
+}
+
 QString StoreBackend::connectionLostMessage() const
 {
     return QStringLiteral("No hay conexión con la base de datos");

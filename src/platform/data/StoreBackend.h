@@ -29,8 +29,10 @@ public:
 
     virtual const Dialect& dialect() const = 0;
     // Opens the folder's database under the given Qt connection name, with
-    // the engine settings the program relies on. Throws DataError.
-    virtual QSqlDatabase open(const QString& folder, const QString& connectionName) const = 0;
+    // the engine settings the program relies on; create says whether a
+    // folder without one gets a new, empty database. Throws DataError, which
+    // for a missing database names the folder and what is missing.
+    virtual QSqlDatabase open(const QString& folder, const QString& connectionName, bool create) const = 0;
     // Whether the folder's database is still there (a folder deleted and
     // made again must not reach a connection to the deleted database).
     virtual bool isPresent(const QString& folder) const = 0;
@@ -63,6 +65,9 @@ public:
     // The sentence a user is told when the connection is gone, naming where
     // the database was.
     virtual QString connectionLostMessage() const;
+    // What a user is told, after that sentence, of the work the lost
+    // connection cut short: nothing of it was kept, and it can be done again.
+    static QString notSavedText();
     // Whether a failed statement leaves the open transaction unusable
     // (PostgreSQL). Then a unit of work keeps one savepoint just after its
     // last successful write, for a refused write to go back to: it is set by

@@ -48,6 +48,13 @@ QString InstallConfig::filePath()
     return over.isEmpty() ? systemFilePath() : over;
 }
 
+QString InstallConfig::missingMessage()
+{
+    return QStringLiteral("No existe la configuración de la instalación %1.\rLa crea la instalación: zavrino "
+                          "--install CARPETA (como root para %2; la variable ZAVRINO_CONFIG nombra otro archivo)")
+        .arg(filePath(), systemFilePath());
+}
+
 QString InstallConfig::engineName(Engine engine)
 {
     return engine == Engine::Postgresql ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
@@ -91,6 +98,7 @@ bool InstallConfig::writePasswordFile(const QString& path, const QString& passwo
 InstallConfig InstallConfig::read(const QString& path)
 {
     InstallConfig cfg;
+    cfg.m_path = path;
     if (!QFileInfo::exists(path)) {
         cfg.m_status = Status::Missing;
         cfg.m_error = QStringLiteral("%1: no existe").arg(path);
@@ -136,7 +144,13 @@ InstallConfig InstallConfig::read(const QString& path)
     }
     db.database = ini.readString(DatabaseSection, kDatabase);
     db.user = ini.readString(DatabaseSection, kUser);
-    db.password = ini.readString(DatabaseSection, kPassword);
+    // Every user of a machine may read the config: a password there is
+    // refused, saying where it goes instead.
+    if (!ini.readString(DatabaseSection, kPassword).isEmpty())
+        return fail(QStringLiteral("la clave del servidor no va en la configuración (password= de [Database]): "
+                                   "guárdela en un archivo que solo su dueño pueda leer (chmod 600) y nómbrelo con "
+                                   "passwordfile=, o en ~/.pgpass de cada usuario del sistema; luego borre la línea "
+                                   "password="));
     db.passwordFile = ini.readString(DatabaseSection, kPasswordFile);
     cfg.m_status = Status::Ok;
     return cfg;
@@ -164,6 +178,38 @@ void InstallConfig::setFiscalDriveFolder(QChar drive, const QString& folder)
         }
     }
     m_fiscalDrives.append({letter, folder});
+}
+
+InstallConfig::PasswordFile InstallConfig::passwordFileState(QString* message) const
+{
+    const QString path = m_database.passwordFile;
+    if (m_database.engine != Engine::Postgresql || path.isEmpty())
+        return PasswordFile::NotNamed;
+    const auto told = [message](PasswordFile state, const QString& text) {
+        if (message)
+            *message = text;
+        return state;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return told(PasswordFile::Missing,
+                    QStringLiteral("No existe el archivo de la clave del servidor %1, que nombra passwordfile= en la "
+                                   "configuración %2. Créelo con la clave en su primera línea y que solo su dueño "
+                                   "pueda leerlo (chmod 600), o corrija passwordfile=")
+                        .arg(path, m_path));
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return told(PasswordFile::Unreadable,
+                    QStringLiteral("No se puede leer el archivo de la clave del servidor %1, que nombra passwordfile= "
+                                   "en la configuración %2: debe poder leerlo el usuario del sistema que inicia "
+                                   "Zavrino")
+                        .arg(path, m_path));
+    if (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        return told(PasswordFile::OpenToOthers,
+                    QStringLiteral("Otros usuarios de este equipo pueden leer el archivo de la clave del servidor %1: "
+                                   "déjelo legible solo por su dueño (chmod 600 %1)")
+                        .arg(path));
+    return PasswordFile::Ok;
 }
 
 InstallConfig::Database InstallConfig::connectionSettings() const
@@ -221,17 +267,15 @@ bool InstallConfig::write(const QString& path)
     put(DatabaseSection, kPort, m_database.port > 0 ? QString::number(m_database.port) : QString());
     put(DatabaseSection, kDatabase, m_database.database);
     put(DatabaseSection, kUser, m_database.user);
-    put(DatabaseSection, kPassword, m_database.password);
+    // The password never: it is refused when read back.
+    ini.eraseKey(DatabaseSection, kPassword);
     put(DatabaseSection, kPasswordFile, m_database.passwordFile);
     if (!ok) {
         // A line break in a value would have written other keys.
         m_error = path + QStringLiteral(": un valor contiene saltos de línea");
         return false;
     }
-    const bool secret = !m_database.password.isEmpty();
-    const QFileDevice::Permissions perms =
-        secret ? (QFileDevice::ReadOwner | QFileDevice::WriteOwner) : QFileDevice::Permissions();
-    if (!ini.save(perms)) {
+    if (!ini.save(QFileDevice::Permissions())) {
         m_error = path + QStringLiteral(": ") + ini.errorString();
         return false;
     }

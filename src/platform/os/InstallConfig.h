@@ -24,14 +24,14 @@
 //   host=  port=  database=  user=
 //   passwordfile=/etc/zavrino/db-password   a file (mode 0600) whose first
 //                                       line is the server password
-//   password=                           the password itself (the file that
-//                                       holds it is then written 0600)
 //
+// The password itself is never in this file, which every user of a machine
+// may read: a file that holds "password=" is refused, saying where it goes.
 // For the server engine, host, port, database and user that the file leaves
 // empty are taken from PGHOST, PGPORT, PGDATABASE and PGUSER; the password,
-// when neither "password" nor "passwordfile" gives it, from PGPASSWORD, and
-// without that the client library looks in the user's ~/.pgpass. The
-// password is never logged, nor written back when it came from elsewhere.
+// when "passwordfile" does not give it, from PGPASSWORD, and without that the
+// client library looks in the user's ~/.pgpass. The password is never logged
+// nor written here.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -76,10 +76,13 @@ public:
     static QString systemFilePath();
     // ZAVRINO_CONFIG when set, else the system-wide file.
     static QString filePath();
+    // What the program says when there is no config: which file it looked
+    // for, and how an installation makes it.
+    static QString missingMessage();
 
     // Reads the file. Missing: no such file. Unreadable: the file cannot be
     // read, lacks "Zavrino Path", names an unknown engine or a port that is
-    // not a number from 1 to 65535.
+    // not a number from 1 to 65535, or holds the server password.
     static InstallConfig read(const QString& path = filePath());
 
     Status status() const { return m_status; }
@@ -114,9 +117,25 @@ public:
     void setDatabase(const Database& database) { m_database = database; }
 
     // Writes the values into the file at path (creating its folder), keeping
-    // whatever else the file holds; empty values remove their keys. A file
-    // that holds a password is readable by its owner only.
+    // whatever else the file holds; empty values remove their keys. The
+    // password is never written (a "password=" there is removed).
     bool write(const QString& path = filePath());
+
+    // The password file the config names, as the start checks it before
+    // connecting: none named (or the embedded engine), fine, missing or
+    // unreadable (the server would refuse the log-in without saying why),
+    // or readable by other users of the machine. Every state but NotNamed
+    // and Ok comes with one Spanish sentence in *message naming the file,
+    // the config, and what to do.
+    enum class PasswordFile
+    {
+        NotNamed,
+        Ok,
+        Missing,
+        Unreadable,
+        OpenToOthers,
+    };
+    PasswordFile passwordFileState(QString* message = nullptr) const;
 
     static QString engineName(Engine engine);
     // The engine a name stands for ("sqlite", "postgresql", any case;
@@ -127,6 +146,7 @@ public:
     static bool writePasswordFile(const QString& path, const QString& password, QString* error);
 
 private:
+    QString m_path; // the file read, for messages
     Status m_status = Status::Missing;
     QString m_error;
     QString m_installPath;

@@ -25,7 +25,12 @@ LocaleSettings SystemLocale::current()
         if (gOverride)
             return *gOverride;
     }
-    return fromLocale(QLocale::system());
+    return programSettings();
+}
+
+LocaleSettings SystemLocale::programSettings()
+{
+    return LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')};
 }
 
 LocaleSettings SystemLocale::fromLocale(const QLocale& locale)

@@ -1,7 +1,10 @@
 #pragma once
-// The operating system's number and date conventions as the program reads
-// them: decimal and thousands separators, short-date pattern and its date
-// separator. Read from the system QLocale; tests pin them with override().
+// The number and date conventions the program works with: decimal and
+// thousands separators, short-date pattern and its date separator. They are
+// the program's own, Colombia's ("," decimals, "." thousands, dates typed and
+// shown day/month/four-digit year), whatever locale the system runs under (a
+// bare C or an en_US system has no usable short date), so no LANG or LC_*
+// setting changes them; tests pin others with override().
 #include <QString>
 
 #include <optional>
@@ -22,6 +25,8 @@ class SystemLocale
 {
 public:
     static LocaleSettings current();
+    // The program's own conventions, current() when nothing is pinned.
+    static LocaleSettings programSettings();
     static QChar decimalSeparator() { return current().decimalSeparator; }
     static QChar thousandSeparator() { return current().thousandSeparator; }
     static QString shortDatePattern() { return current().shortDatePattern; }
@@ -33,7 +38,7 @@ public:
     // quoted text; null when there is none.
     static QChar dateSeparatorOf(const QString& pattern);
 
-    // Pins the settings (tests); reset() returns to the system's.
+    // Pins the settings (tests); reset() returns to the program's.
     static void override(const LocaleSettings& settings);
     static void reset();
     // The pinned settings, if any (so a pin can be restored after a nested one).

@@ -11,6 +11,10 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), DataAwareControl(this)
 {
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
     connect(this, &QLineEdit::editingFinished, this, [this] {
+        // Leaving for another window or a cancel: nothing is written (the
+        // focus-out says what becomes of the typing).
+        if (m_leaving != FocusLeaving::WithinTheWindow)
+            return;
         m_finishTried = true;
         updateRecord();
     });
@@ -63,7 +67,12 @@ void DBEdit::fieldBound(data::Field* field)
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     m_finishTried = false;
+    m_leaving = focusLeaving(this, event);
+    if (m_leaving == FocusLeaving::ToACancel)
+        dropTyped();
     QLineEdit::focusOutEvent(event);
+    const FocusLeaving leaving = m_leaving;
+    m_leaving = FocusLeaving::WithinTheWindow;
     // Left for another control, the text shows from its start again; a
     // message or a list over the window leaves the caret where it is.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
@@ -71,7 +80,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
     // editingFinished is not sent when a validator rejects the text; the
     // field must still get what is there. When it was sent and the field
     // refused the text, the refusal was told once already.
-    if (modified() && !m_finishTried)
+    if (leaving == FocusLeaving::WithinTheWindow && modified() && !m_finishTried)
         updateRecord();
 }
 

@@ -3,6 +3,7 @@
 // width; the upper-case option turns what is typed into capitals (codes and
 // names are stored that way).
 #include "platform/ui/DataAwareControl.h"
+#include "platform/ui/FocusLeaving.h"
 
 #include <QLineEdit>
 
@@ -30,7 +31,8 @@ private:
     void onTextEdited(const QString& text);
 
     bool m_upperCase = false;
-    bool m_finishTried = false; // editingFinished ran during this focus-out
+    bool m_finishTried = false;                             // editingFinished ran during this focus-out
+    FocusLeaving m_leaving = FocusLeaving::WithinTheWindow; // during a focus-out
 };
 
 } // namespace zav::ui

@@ -1,5 +1,7 @@
 #include "platform/ui/DBMemo.h"
 
+#include "platform/ui/FocusLeaving.h"
+
 #include "platform/data/Field.h"
 
 namespace zav::ui {
@@ -39,8 +41,11 @@ void DBMemo::fieldBound(data::Field* field)
 
 void DBMemo::focusOutEvent(QFocusEvent* event)
 {
+    const FocusLeaving leaving = focusLeaving(this, event);
+    if (leaving == FocusLeaving::ToACancel)
+        dropTyped();
     QPlainTextEdit::focusOutEvent(event);
-    if (modified())
+    if (leaving == FocusLeaving::WithinTheWindow && modified())
         updateRecord();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/FocusLeaving.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -49,6 +50,9 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent)
         b->setStatusTip(QString::fromUtf8(kInfo[i].hint));
         b->setFocusPolicy(Qt::NoFocus);
         const Button which = Button(1 << i);
+        // Its press gives up whatever is being typed, unchecked.
+        if (which == Cancel)
+            markAsCancelCommand(b);
         connect(b, &QToolButton::clicked, this, [this, which] { btnClick(which); });
         layout->addWidget(b);
         m_buttons[i] = b;

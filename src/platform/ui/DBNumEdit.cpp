@@ -34,7 +34,12 @@ DBNumEdit::DBNumEdit(QWidget* parent) : QLineEdit(parent), DataAwareControl(this
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setDecimals(2);
     connect(this, &QLineEdit::textEdited, this, &DBNumEdit::onTextEdited);
-    connect(this, &QLineEdit::editingFinished, this, [this] { updateRecord(); });
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (m_leaving != FocusLeaving::WithinTheWindow)
+            return;
+        m_finishTried = true;
+        updateRecord();
+    });
 }
 
 void DBNumEdit::setDecimals(int decimals)
@@ -117,8 +122,16 @@ void DBNumEdit::focusInEvent(QFocusEvent* event)
 
 void DBNumEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_finishTried = false;
+    m_leaving = focusLeaving(this, event);
+    if (m_leaving == FocusLeaving::ToACancel)
+        dropTyped();
     QLineEdit::focusOutEvent(event);
-    if (modified())
+    const FocusLeaving leaving = m_leaving;
+    m_leaving = FocusLeaving::WithinTheWindow;
+    // Once: when editingFinished already asked the field (and it refused),
+    // the refusal was told.
+    if (leaving == FocusLeaving::WithinTheWindow && modified() && !m_finishTried)
         updateRecord();
     // Written (or never changed): back to the formatted reading.
     if (!modified() && m_formatted != showsFormatted())

@@ -5,6 +5,7 @@
 // shows through it (FieldDisplay) whenever the edit is not being typed into:
 // read-only, or without the focus; typing starts from the plain number.
 #include "platform/ui/DataAwareControl.h"
+#include "platform/ui/FocusLeaving.h"
 
 #include <QLineEdit>
 
@@ -48,8 +49,10 @@ private:
     QString plainText(const QVariant& value) const;
 
     int m_decimals = 2;
-    QVariant m_shown;         // the value last shown
-    bool m_formatted = false; // the text is m_shown through the mask, not typed text
+    QVariant m_shown;                                       // the value last shown
+    bool m_formatted = false;                               // the text is m_shown through the mask, not typed text
+    FocusLeaving m_leaving = FocusLeaving::WithinTheWindow; // during a focus-out
+    bool m_finishTried = false;                             // editingFinished ran during this focus-out
 };
 
 } // namespace zav::ui

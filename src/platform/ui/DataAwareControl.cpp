@@ -10,7 +10,11 @@
 
 namespace zav::ui {
 
-DataAwareControl::DataAwareControl(QWidget* self) : m_widget(self), m_link(new DataLink(this, self)) {}
+DataAwareControl::DataAwareControl(QWidget* self) : m_widget(self), m_link(new DataLink(this, self))
+{
+    // Escape with typing pending drops it, before the widget sees the key.
+    self->installEventFilter(m_link);
+}
 
 DataAwareControl::~DataAwareControl() = default;
 
@@ -138,6 +142,14 @@ void DataAwareControl::refreshFromField()
 void DataAwareControl::revert()
 {
     refreshFromField();
+}
+
+bool DataAwareControl::dropTyped()
+{
+    if (!m_modified)
+        return false;
+    refreshFromField();
+    return true;
 }
 
 bool DataAwareControl::userChanged()

@@ -6,8 +6,11 @@
 // A control shows its field's value whenever the dataset moves or the field
 // changes, is read-only unless the field may be written now (dataset editing,
 // or browsing with the source's autoEdit on), and writes what the user typed
-// back into the field when it loses the focus and when the dataset asks
-// before a post.
+// back into the field when the keyboard moves on to another control of the
+// window and when the dataset asks before a post. Leaving for another window
+// keeps the typing; leaving for a cancel command, or Escape, drops it
+// unchecked (FocusLeaving.h), so a field's check never stands in the way of
+// giving the edit up.
 #include <QString>
 #include <QVariant>
 
@@ -77,6 +80,9 @@ public:
     void writeField();
     // Shows the field's value again, dropping what the user typed.
     void revert();
+    // The same, for a user who gives the typing up (Escape, a cancel
+    // command): false when nothing was typed.
+    bool dropTyped();
 
 protected:
     explicit DataAwareControl(QWidget* self);

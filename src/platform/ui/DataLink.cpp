@@ -4,6 +4,8 @@
 #include "platform/data/Field.h"
 #include "platform/ui/DataAwareControl.h"
 
+#include <QKeyEvent>
+
 namespace zav::ui {
 
 namespace {
@@ -28,6 +30,17 @@ bool dependsOn(const data::Field& shown, const data::Field& changed)
 } // namespace
 
 DataLink::DataLink(DataAwareControl* control, QObject* parent) : QObject(parent), m_control(control) {}
+
+bool DataLink::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            m_control->dropTyped())
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void DataLink::setDataSource(data::DataSource* source)
 {

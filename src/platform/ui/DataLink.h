@@ -23,6 +23,10 @@ public:
     QString fieldName() const { return m_fieldName; }
     void setFieldName(const QString& name);
 
+protected:
+    // Escape on the control with typing pending drops the typing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     // The user changed the control's value (not yet written to the field).
     void valueChanged();

@@ -1,5 +1,7 @@
 #include "platform/ui/DateEdit.h"
 
+#include "platform/ui/FocusLeaving.h"
+
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/TypedDate.h"
 #include "platform/ui/FieldDisplay.h"
@@ -168,6 +170,12 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Escape gives the typing up: the date held shows again.
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && m_typing) {
+        showDate(m_date);
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
@@ -185,8 +193,11 @@ void DateEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // A message or the calendar over the window takes the keyboard for a
-    // moment: the typing goes on when it comes back.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason || m_refusing)
+    // moment: the typing goes on when it comes back. A cancel gives it up.
+    const FocusLeaving leaving = focusLeaving(this, event);
+    if (leaving == FocusLeaving::ToACancel && m_typing)
+        showDate(m_date);
+    if (leaving != FocusLeaving::WithinTheWindow || m_refusing)
         return;
     acceptTyped();
 }

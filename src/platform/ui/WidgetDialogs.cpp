@@ -33,15 +33,24 @@ QMessageBox::Icon toQtIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The buttons' captions are the program's own, in Spanish: Qt's depend on
+// a translation the machine may not have.
 struct ButtonMap
 {
     MsgButton ours;
     QMessageBox::StandardButton qt;
+    const char* caption;
 };
 constexpr ButtonMap kButtons[] = {
-    {Ok, QMessageBox::Ok},         {Cancel, QMessageBox::Cancel},     {Yes, QMessageBox::Yes},
-    {No, QMessageBox::No},         {Abort, QMessageBox::Abort},       {Retry, QMessageBox::Retry},
-    {Ignore, QMessageBox::Ignore}, {YesToAll, QMessageBox::YesToAll}, {NoToAll, QMessageBox::NoToAll},
+    {Ok, QMessageBox::Ok, "Aceptar"},
+    {Cancel, QMessageBox::Cancel, "Cancelar"},
+    {Yes, QMessageBox::Yes, "Sí"},
+    {No, QMessageBox::No, "No"},
+    {Abort, QMessageBox::Abort, "Anular"},
+    {Retry, QMessageBox::Retry, "Reintentar"},
+    {Ignore, QMessageBox::Ignore, "Ignorar"},
+    {YesToAll, QMessageBox::YesToAll, "Sí a todo"},
+    {NoToAll, QMessageBox::NoToAll, "No a todo"},
 };
 
 DialogAnswer widgetDialog(const DialogRequest& r)
@@ -60,6 +69,9 @@ DialogAnswer widgetDialog(const DialogRequest& r)
         if (std == QMessageBox::NoButton)
             std = QMessageBox::Ok;
         box.setStandardButtons(std);
+        for (const auto& b : kButtons)
+            if (QAbstractButton* button = box.button(b.qt))
+                button->setText(QString::fromUtf8(b.caption));
         const int pressed = box.exec();
         a.button = Dialogs::escapeButton(r.buttons ? r.buttons : Ok);
         for (const auto& b : kButtons)
@@ -81,9 +93,14 @@ DialogAnswer widgetDialog(const DialogRequest& r)
         break;
     }
     case DialogRequest::TextPrompt: {
-        bool ok = false;
-        a.value = QInputDialog::getText(parent, caption, r.text, QLineEdit::Normal, r.value, &ok);
-        a.accepted = ok;
+        QInputDialog prompt(parent);
+        prompt.setWindowTitle(caption);
+        prompt.setLabelText(r.text);
+        prompt.setTextValue(r.value);
+        prompt.setOkButtonText(QStringLiteral("Aceptar"));
+        prompt.setCancelButtonText(QStringLiteral("Cancelar"));
+        a.accepted = prompt.exec() == QDialog::Accepted;
+        a.value = a.accepted ? prompt.textValue() : r.value;
         break;
     }
     case DialogRequest::OpenFile:

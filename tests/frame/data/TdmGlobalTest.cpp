@@ -1,19 +1,24 @@
-// The global data module: the engine date format taken from the system's
-// short-date pattern, the separators, and the alias file its connections
-// resolve through.
+// The global data module: the engine date format taken from the short-date
+// pattern, the separators, the alias file (written, never followed by its
+// connections) and the folders its connections may reach.
 #include "frame/data/TdmGlobal.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/AdsAlias.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Expression.h"
+#include "platform/data/Store.h"
 #include "platform/os/IniFile.h"
 #include "support/LocaleFixture.h"
+#include "support/PeerTests.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace tdm_global_test {
 
@@ -93,6 +98,37 @@ TEST_F(GlobalModule, CreationSetsSeparatorsAndEngineDateFormatFromLocale)
     EXPECT_FALSE(dm.AdsGlobal()->isConnected());
 }
 
+// Run only by the test below, in a copy of this program started under
+// another system locale: the module is made as the program makes it, with
+// nothing pinned.
+TEST(GlobalModuleUnderALocale, DISABLED_TakesTheProgramsOwnConventions)
+{
+    if (qEnvironmentVariableIsEmpty("ZAV_LOCALE_PEER"))
+        GTEST_SKIP() << "only run by the locale test";
+    ScriptedDialogs dialogs;
+    TdmGlobal dm;
+    EXPECT_FALSE(dm.quitRequested());
+    EXPECT_EQ(dialogs.texts(), QStringList{});
+    EXPECT_EQ(data::engineDateFormat(), QStringLiteral("DD/MM/CCYY"));
+    EXPECT_EQ(gParams.DecimalSeparator, QLatin1Char(','));
+    EXPECT_EQ(gParams.ThousandSeparator, QLatin1Char('.'));
+}
+
+// Whatever locale the system runs under (a bare C one has no numeric short
+// date, en_US a two-digit year and "." decimals), the program starts with
+// dates as dd/mm/yyyy and Colombia's separators.
+TEST(GlobalModuleUnderALocale, AnySystemLocaleStartsTheProgramOnItsOwnConventions)
+{
+    const char* const locales[] = {"C", "en_US.UTF-8", "POSIX"};
+    zav::test::RunPeerCopies(QStringLiteral("GlobalModuleUnderALocale.DISABLED_TakesTheProgramsOwnConventions"),
+                             int(std::size(locales)), [&](int copy) -> QList<std::pair<QString, QString>> {
+                                 const QString locale = QString::fromLatin1(locales[copy]);
+                                 return {{QStringLiteral("ZAV_LOCALE_PEER"), QStringLiteral("1")},
+                                         {QStringLiteral("LC_ALL"), locale},
+                                         {QStringLiteral("LANG"), locale}};
+                             });
+}
+
 TEST_F(GlobalModule, PatternWithoutYearShowsErrorAndAsksToQuit)
 {
     LocaleFixture locale(settings(QStringLiteral("dd/MM"), QLatin1Char('/')));
@@ -107,8 +143,9 @@ TEST_F(GlobalModule, PatternWithoutYearShowsErrorAndAsksToQuit)
     EXPECT_EQ(r.icon, MsgIcon::Error);
     EXPECT_EQ(r.captions.value(0), QStringLiteral("Aceptar"));
     EXPECT_TRUE(r.captions.mid(1).join(QString()).isEmpty());
-    EXPECT_TRUE(r.text.startsWith(QStringLiteral("Formato de Fecha errado\rVerifique su configuración de Windows\r")));
-    EXPECT_GT(r.text.size(), QStringLiteral("Formato de Fecha errado\rVerifique su configuración de Windows\r").size());
+    EXPECT_TRUE(r.text.startsWith(QStringLiteral("Formato de Fecha errado\r")));
+    EXPECT_GT(r.text.size(), QStringLiteral("Formato de Fecha errado\r").size());
+    EXPECT_FALSE(r.text.contains(QStringLiteral("Windows"))) << r.text.toStdString();
     // The format in force is kept.
     EXPECT_EQ(data::engineDateFormat(), QStringLiteral("DD/MM/CCYY"));
 }
@@ -140,18 +177,62 @@ TEST_F(GlobalModule, AliasWithLineBreakIsRefusedWithMessage)
     EXPECT_FALSE(ReadAdsAlias(QStringLiteral("ZavrinoTablas")).has_value());
 }
 
-TEST_F(GlobalModule, LocalConnectionGoesToLastWrittenFolderOrWaitsWithoutOne)
+// The alias file is the system user's, shared by every installation they
+// start: the folder it names may be another installation's, of either
+// engine. Before the log-in the module connects nothing there and makes
+// nothing there, whatever the folder holds.
+TEST_F(GlobalModule, TheFolderTheAliasFileNamesIsNeitherConnectedNorGivenAnythingAtCreation)
 {
     LocaleFixture locale(settings(QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')));
-    {
-        TdmGlobal dm;
-        EXPECT_FALSE(dm.AdsLocal()->isConnected());
+    zav::test::TempStore withStore;
+    withStore.store();
+    QTemporaryDir empty;
+    QTemporaryDir serverFolder;
+    QFile marker(QDir(serverFolder.path()).filePath(QStringLiteral("zavrino.pgschema")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("schema=f_0123456789abcdef_mvto2024\ntoken=0123456789abcdef\n");
+    marker.close();
+    for (const QString& folder : {withStore.path(), empty.path(), serverFolder.path()}) {
+        const auto entries = [&folder] {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = entries();
+        ASSERT_TRUE(WriteAdsAlias(QStringLiteral("ZavrinoTablas"), folder));
+        ASSERT_TRUE(WriteAdsAlias(QStringLiteral("ZavrinoGlobal"), folder));
+        {
+            TdmGlobal dm;
+            EXPECT_FALSE(dm.AdsLocal()->isConnected()) << folder.toStdString();
+            EXPECT_FALSE(dm.AdsGlobal()->isConnected()) << folder.toStdString();
+            EXPECT_THROW(dm.AdsLocal()->store(), data::DataError) << folder.toStdString();
+        }
+        EXPECT_EQ(entries(), before) << folder.toStdString();
     }
-    zav::test::TempStore folder;
-    ASSERT_TRUE(WriteAdsAlias(QStringLiteral("ZavrinoTablas"), folder.path()));
+}
+
+// The session's folder is one of the installation's, holding its data: any
+// other is refused and left as it was.
+TEST_F(GlobalModule, TheWorkFolderIsConnectedOnlyInsideTheInstallationAndWithItsData)
+{
+    LocaleFixture locale(settings(QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')));
+    zav::test::TempStore installation;
+    installation.store();
+    zav::test::TempStore outside;
+    outside.store();
+    const QString year = QDir(installation.path()).filePath(QStringLiteral("000001/MVTO2024"));
+    const QString bare = QDir(installation.path()).filePath(QStringLiteral("000001/MVTO2023"));
+    ASSERT_TRUE(QDir().mkpath(year) && QDir().mkpath(bare));
+    data::Store::open(year);
+
     TdmGlobal dm;
-    EXPECT_TRUE(dm.AdsLocal()->isConnected());
-    EXPECT_EQ(QDir(dm.AdsLocal()->path()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    dm.SetInstallationFolder(installation.path());
+    for (const QString& refused : {outside.path(), bare, installation.path()}) {
+        const QStringList before = QDir(refused).entryList(QDir::Files);
+        EXPECT_THROW(dm.ConnectWorkFolder(refused), data::DataError) << refused.toStdString();
+        EXPECT_FALSE(dm.AdsLocal()->isConnected()) << refused.toStdString();
+        EXPECT_EQ(QDir(refused).entryList(QDir::Files), before) << refused.toStdString();
+    }
+    dm.ConnectWorkFolder(year);
+    EXPECT_EQ(dm.AdsLocal()->path(), QDir(year).canonicalPath());
 }
 
 } // namespace

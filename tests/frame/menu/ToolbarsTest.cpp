@@ -117,6 +117,7 @@ TEST(Toolbars, NoLayoutFileKeepsTheToolbarsAsTheyAre)
 TEST(Toolbars, LayoutFileIsTheUsersOwnInTheConfigFolder)
 {
     QTemporaryDir dir;
+    const QByteArray previous = qgetenv("ZAVRINO_USER_DIR");
     qputenv("ZAVRINO_USER_DIR", dir.path().toUtf8());
     const QString folder = QFileInfo(ToolbarFileFor("ANA")).absolutePath();
     EXPECT_EQ(QFileInfo(ToolbarFileFor("ANA")).fileName(), "ANA.ini");
@@ -124,7 +125,7 @@ TEST(Toolbars, LayoutFileIsTheUsersOwnInTheConfigFolder)
     // A name can't lead the file out of the folder.
     EXPECT_EQ(QFileInfo(ToolbarFileFor("../../etc/x")).absolutePath(), folder);
     EXPECT_TRUE(folder.startsWith(QFileInfo(dir.path()).canonicalFilePath()) || folder.startsWith(dir.path()));
-    qunsetenv("ZAVRINO_USER_DIR");
+    qputenv("ZAVRINO_USER_DIR", previous);
 }
 
 TEST(Toolbars, NewToolbarNeedsAFreeNameWithoutBlanks)

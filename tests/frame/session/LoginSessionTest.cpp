@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -682,6 +683,80 @@ TEST_F(Installed, FirstPasswordLeftUnchangedKeepsTheUserOut)
     typeLogin(QStringLiteral("ANA"), QStringLiteral("SECRETA"));
     EXPECT_FALSE(m_login->mustChangePassword());
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The "Ventana" menu lists the open windows below its own commands, the
+// active one ticked; choosing one brings it forward. Closed, a window
+// leaves the list.
+TEST_F(Installed, TheWindowMenuListsTheOpenWindowsAndBringsTheChosenForward)
+{
+    TfmMain main;
+    main.show();
+    QMenu* windows = MainMenu::of(&main)->item(QStringLiteral("Ventana1"))->menu();
+    ASSERT_NE(windows, nullptr);
+    const auto listed = [windows]() {
+        Q_EMIT windows->aboutToShow();
+        QStringList items;
+        for (QAction* a : windows->actions())
+            if (!a->isSeparator())
+                items << a->text().remove(QLatin1Char('&')) + (a->isChecked() ? QStringLiteral(" *") : QString());
+        return items;
+    };
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Cascada"), QStringLiteral("Organizar")}));
+    QMdiSubWindow* windowsOpen[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto* w = new QWidget;
+        w->setWindowTitle(i == 0 ? QStringLiteral("Notas de Contabilidad") : QStringLiteral("Plan de Cuentas"));
+        windowsOpen[i] = main.mdiArea()->addSubWindow(w);
+        windowsOpen[i]->show();
+    }
+    main.mdiArea()->setActiveSubWindow(windowsOpen[0]);
+    EXPECT_EQ(listed(),
+              (QStringList{QStringLiteral("Cascada"), QStringLiteral("Organizar"),
+                           QStringLiteral("1 Notas de Contabilidad *"), QStringLiteral("2 Plan de Cuentas")}));
+    windows->actions().last()->trigger();
+    EXPECT_EQ(main.mdiArea()->activeSubWindow(), windowsOpen[1]);
+    delete windowsOpen[0];
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Cascada"), QStringLiteral("Organizar"),
+                                     QStringLiteral("1 Plan de Cuentas *")}));
+}
+
+// An installation's first log-in is OVERSEE's, before any company exists:
+// the empty list says how to make the first one, not to ask the
+// administrator, who is OVERSEE.
+TEST(FirstLogIn, OverseeBeforeAnyCompanyIsToldToCreateTheFirst)
+{
+    ScriptedDialogs quiet;
+    TestInstallation inst;
+    ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
+    gParams = Parametros{};
+    TdmGlobal global;
+    TfmLogin login;
+    ASSERT_TRUE(login.prepare());
+    gParams.UserName = QStringLiteral("OVERSEE");
+    struct Case
+    {
+        bool firstActivation;
+        QString told;
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("\"Crear Empresa\"")},
+        {false, QStringLiteral("Herramientas > Definición Empresas")},
+    };
+    for (const Case& c : cases) {
+        gFirstActivation = c.firstActivation;
+        TfmIniSesion s;
+        s.FormShow();
+        EXPECT_EQ(s.lbEmpresa()->count(), 0);
+        auto* hint = s.findChild<QLabel*>(QStringLiteral("lblSinEmpresas"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->isVisibleTo(&s));
+        EXPECT_TRUE(hint->text().contains(c.told)) << hint->text().toStdString();
+        EXPECT_FALSE(hint->text().contains(QStringLiteral("Pida al administrador"))) << hint->text().toStdString();
+        EXPECT_EQ(s.findChild<QPushButton*>(QStringLiteral("btnCreaEmp"))->isVisibleTo(&s), c.firstActivation);
+    }
+    gFirstActivation = true;
+    gParams = Parametros{};
 }
 
 TEST(AboutBox, ShowsVersionAndRelease)

@@ -135,13 +135,18 @@ TEST(StartUp, LockLeftByADeadProcessDoesNotBlock)
     EXPECT_EQ(next.acquire(), SingleInstance::Result::Acquired);
 }
 
-TEST(StartUp, MissingConfigShowsRegistryErrorAndEndsWithoutLogin)
+// Without a config the program says which file it looked for and how an
+// installation makes it (never a word of a registry of another system).
+TEST(StartUp, MissingConfigSaysWhichFileAndHowToMakeItAndEndsWithoutLogin)
 {
     TestInstallation inst;
     inst.removeConfig();
     ScriptedDialogs dialogs;
     EXPECT_EQ(StartUp::Run({false, false}), 1);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Error en registro de Windows")});
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(u'|').toStdString();
+    for (const QString& told : {inst.configPath(), QStringLiteral("zavrino --install")})
+        EXPECT_TRUE(dialogs.texts().first().contains(told)) << dialogs.texts().first().toStdString();
+    EXPECT_FALSE(dialogs.texts().first().contains(QStringLiteral("Windows")));
     EXPECT_FALSE(anyTopLevel(QStringLiteral("fmLogin")));
     EXPECT_FALSE(anyTopLevel(QStringLiteral("fmSplash")));
     EXPECT_EQ(dmGlobal, nullptr);
@@ -154,6 +159,11 @@ TEST(StartUp, ConfigWhoseEngineCannotBeUsedEndsTheStartSayingWhy)
 {
     // Nobody listens on port 1.
     const int closedPort = 1;
+    QTemporaryDir secrets;
+    const QString passwordFile = secrets.filePath(QStringLiteral("db-password"));
+    QString error;
+    ASSERT_TRUE(os::InstallConfig::writePasswordFile(passwordFile, QStringLiteral("Secreta9"), &error))
+        << error.toStdString();
     struct Case
     {
         QList<std::pair<QString, QString>> database;
@@ -167,10 +177,19 @@ TEST(StartUp, ConfigWhoseEngineCannotBeUsedEndsTheStartSayingWhy)
           {QStringLiteral("port"), QString::number(closedPort)},
           {QStringLiteral("database"), QStringLiteral("contab")},
           {QStringLiteral("user"), QStringLiteral("zavrino")},
-          {QStringLiteral("password"), QStringLiteral("Secreta9")}},
+          {QStringLiteral("passwordfile"), passwordFile}},
          QStringLiteral("No hay conexión con el servidor de base de datos 127.0.0.1:%1 (base de datos contab, "
                         "usuario zavrino)")
              .arg(closedPort)},
+        // A password file that is not there is named before any connection.
+        {{{QStringLiteral("engine"), QStringLiteral("postgresql")},
+          {QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+          {QStringLiteral("port"), QString::number(closedPort)},
+          {QStringLiteral("passwordfile"), secrets.filePath(QStringLiteral("no-existe"))}},
+         QStringLiteral("No existe el archivo de la clave del servidor ") + secrets.filePath(QStringLiteral("no-existe"))},
+        // A password in the config is refused, saying where it goes.
+        {{{QStringLiteral("engine"), QStringLiteral("postgresql")}, {QStringLiteral("password"), QStringLiteral("Secreta9")}},
+         QStringLiteral("la clave del servidor no va en la configuración")},
     };
     for (const Case& c : cases) {
         TestInstallation inst;

@@ -224,6 +224,28 @@ TEST_F(MasterKeyboardTest, DetailAccountIsTypedWithItsTypeByArrowAndItsParentByF
     EXPECT_EQ(KeyTyping::focused(), static_cast<QWidget*>(form->rbGeneral)) << KeyTyping::focusName();
 }
 
+// "Buscar" (Ctrl+B) starts a new search each time: what is typed replaces
+// the last search. The data page then shows the account found, and the
+// outline with it.
+TEST_F(MasterKeyboardTest, EachSearchReplacesTheLastAndTheDataPageShowsTheAccountFound)
+{
+    auto* form = open<TfmPuc>("TfmPuc");
+    ASSERT_NE(form, nullptr);
+    auto code = [form] { return form->tblMaestro->fieldByName(QStringLiteral("CDGOCTA"))->asString(); };
+    for (const char* wanted : {"1105", "110505", "11"}) {
+        KeyTyping::press(Qt::Key_B, Qt::ControlModifier);
+        KeyTyping::expectFocus(form->EdtBuscar, "after Ctrl+B");
+        KeyTyping::type(QString::fromLatin1(wanted));
+        EXPECT_EQ(form->EdtBuscar->text().toStdString(), wanted);
+        EXPECT_EQ(code().toStdString(), wanted);
+        KeyTyping::press(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(form->pgcControl->currentWidget(), form->tbsDatos);
+        EXPECT_EQ(code().toStdString(), wanted) << "the data page shows the account found";
+        EXPECT_EQ(form->TdoDirectorio->selectedId().toStdString(), wanted);
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
 TEST_F(MasterKeyboardTest, ChartOutlineAndRecordMoveTogetherByKeysAndADeleteLeavesTheOutline)
 {
     ts.insertRows(QStringLiteral("TBLKONCB"),

@@ -13,6 +13,7 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/DBNumEdit.h"
 #include "support/KeyTyping.h"
 
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 namespace zav::test::tfm_nota_contab_test {
 namespace {
@@ -314,6 +316,50 @@ TEST_F(TfmNotaContabTest, UnknownSourceTypedIsRefusedWhereItWasTyped)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(header("FNTEDCT")->asString(), QStringLiteral("NC"));
     EXPECT_FALSE(header("PREFDCT")->asString().trimmed().isEmpty());
+    EXPECT_NE(KeyTyping::focusName(), "edtTipo");
+    form->tblMaestro->cancel();
+}
+
+// A source that does not exist is told once where it was typed, and never
+// again on the way out: another window over the voucher asks nothing, Escape
+// gives the typing up, and the cancel of the navigator or of the menu drops
+// the new voucher whatever the field holds.
+TEST_F(TfmNotaContabTest, AnUnknownSourceNeverStandsInTheWayOfCancellingTheVoucher)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget elsewhere;
+    const std::function<void()> cancels[] = {
+        [] { KeyTyping::press(Qt::Key_C, Qt::ControlModifier); },
+        [this] { QTest::mouseClick(form->DBNavigator1->button(ui::DBNavigator::Cancel), Qt::LeftButton); },
+    };
+    for (const auto& cancel : cancels) {
+        KeyTyping::press(Qt::Key_Insert, Qt::KeyboardModifiers(Qt::ControlModifier));
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+        dialogs.clear();
+        KeyTyping::type(QStringLiteral("zz"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tipo de Documento no existe")});
+        dialogs.clear();
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        elsewhere.hide();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        cancel();
+        EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse);
+        EXPECT_EQ(dialogs.texts(), QStringList{}) << dialogs.texts().join(u'|').toStdString();
+    }
+
+    // Escape drops what was typed: the keyboard then moves on.
+    KeyTyping::press(Qt::Key_Insert, Qt::KeyboardModifiers(Qt::ControlModifier));
+    KeyTyping::type(QStringLiteral("zz"));
+    dialogs.clear();
+    KeyTyping::press(Qt::Key_Escape);
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{}) << dialogs.texts().join(u'|').toStdString();
     EXPECT_NE(KeyTyping::focusName(), "edtTipo");
     form->tblMaestro->cancel();
 }

@@ -22,6 +22,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBNavigator.h"
 
 #include <QSqlQuery>
 
@@ -33,6 +34,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTest>
+#include <functional>
 
 namespace budget_windows_test {
 
@@ -165,6 +168,40 @@ TEST_F(BudgetWindowsTest, BudgetTypedByKeysShowsItsComplianceAndTheChartAlternat
         KeyTyping::press(Qt::Key_Return);
         EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(r.told)});
         form->tblMaestro->cancel();
+    }
+}
+
+// An account that may not be budgeted is told once, where it was typed; a
+// window over the budget asks nothing again, and "Deshacer" or the
+// navigator's cancel gives the new row up whatever the field holds.
+TEST_F(BudgetWindowsTest, AnUnknownAccountNeverStandsInTheWayOfGivingTheRowUp)
+{
+    auto* form = test::OpenFromMenu<TFmpresupu>("TFmpresupu", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    QWidget elsewhere;
+    const std::function<void()> cancels[] = {
+        [] { KeyTyping::press(Qt::Key_C, Qt::ControlModifier); },
+        [form] { QTest::mouseClick(form->DBNavigator1->button(ui::DBNavigator::Cancel), Qt::LeftButton); },
+    };
+    for (const auto& cancel : cancels) {
+        form->mniAdicionar->trigger();
+        KeyTyping::giveFocusTo(form);
+        form->edtCuenta->setFocus();
+        dialogs.clear();
+        KeyTyping::type("1105");
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cuenta No Existe")}) << told();
+        dialogs.clear();
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        elsewhere.hide();
+        QApplication::setActiveWindow(form->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+        cancel();
+        EXPECT_FALSE(form->tblMaestro->isEditing());
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
     }
 }
 

@@ -7,15 +7,18 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Field.h"
+#include "platform/data/PostgresBackend.h"
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
 #include "platform/data/Table.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
+#include "support/PrivateServer.h"
 #include "support/StoreEngineTest.h"
 #include "support/TempStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -261,6 +264,89 @@ TEST_P(DataStore, FolderDeletedAndMadeAgainGetsAFreshDatabase)
     second.reset();
     if (engine() == Dialect::Engine::Postgres)
         TempStore::dropServerSchemas(folder);
+}
+
+// A folder opened for what it holds (a session's, another year's) is never
+// given a database: one without, one holding only the other engine's file,
+// one whose server marker another installation rewrote and one moved from
+// the path its schema was made for are refused, saying why, and nothing is
+// made, renamed or written. The database a step made is opened as it is.
+TEST_P(DataStore, AFolderOpenedForWhatItHoldsIsRefusedWithoutItsDatabaseAndNothingIsMade)
+{
+    const bool server = engine() == Dialect::Engine::Postgres;
+    QTemporaryDir base;
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const auto schemasOf = [](const QString& folder) {
+        const QString hash = PostgresBackend::schemaName(folder).mid(2, 16);
+        return zav::test::PrivateServer::psql(
+            TempStore::settingsOf(Dialect::Engine::Postgres),
+            QStringLiteral("SELECT string_agg(nspname, ' ' ORDER BY nspname) FROM pg_namespace WHERE nspname "
+                           "LIKE '%\\_%1%'")
+                .arg(hash));
+    };
+    const auto refusal = [](const QString& folder) {
+        try {
+            Store::open(folder, Store::Opening::ExistingOnly);
+        } catch (const DataError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+
+    // Empty, and holding only the other engine's file.
+    const QString empty = base.filePath(QStringLiteral("vacia"));
+    const QString other = base.filePath(QStringLiteral("otra"));
+    ASSERT_TRUE(QDir().mkpath(empty) && QDir().mkpath(other));
+    QFile foreign(QDir(other).filePath(server ? QStringLiteral("zavrino.db") : PostgresBackend::markerFileName()));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.close();
+    for (const QString& folder : {empty, other}) {
+        const QStringList before = entries(folder);
+        EXPECT_TRUE(refusal(folder).contains(QDir::toNativeSeparators(QDir(folder).canonicalPath())))
+            << refusal(folder).toStdString();
+        EXPECT_EQ(entries(folder), before);
+        if (server)
+            EXPECT_EQ(schemasOf(folder), QString());
+    }
+
+    // Made by a step that makes tables, it opens as it is.
+    const QString made = base.filePath(QStringLiteral("MVTO2024"));
+    ASSERT_TRUE(QDir().mkpath(made));
+    Store::open(made)->createTable(*Dictionary::parse(QString::fromUtf8(kLayout)).find(QStringLiteral("SINTAGS")));
+    EXPECT_TRUE(Store::open(made, Store::Opening::ExistingOnly)->hasTable(QStringLiteral("SINTAGS")));
+
+    if (server) {
+        const QString schema = PostgresBackend::schemaName(made);
+        QFile marker(QDir(made).filePath(PostgresBackend::markerFileName()));
+        ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+        const QByteArray kept = marker.readAll();
+        marker.close();
+
+        // The same folder under another path (moved, or restored elsewhere):
+        // refused, naming the rename that would bring its data back.
+        const QString moved = base.filePath(QStringLiteral("movida/MVTO2024"));
+        ASSERT_TRUE(QDir().mkpath(moved));
+        ASSERT_TRUE(QFile::copy(marker.fileName(), QDir(moved).filePath(PostgresBackend::markerFileName())));
+        const QString told = refusal(moved);
+        EXPECT_TRUE(told.contains(
+            QStringLiteral("ALTER SCHEMA \"%1\" RENAME TO \"%2\"").arg(schema, PostgresBackend::schemaName(moved))))
+            << told.toStdString();
+        EXPECT_EQ(schemasOf(moved), QString());
+
+        // Its marker rewritten by another installation's start: refused, the
+        // schema neither set aside nor replaced, the marker as it was.
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        marker.write(QByteArray("schema=") + schema.toUtf8() + "\ntoken=0123456789abcdef\n");
+        marker.close();
+        EXPECT_TRUE(refusal(made).contains(PostgresBackend::markerFileName()));
+        EXPECT_EQ(schemasOf(made), schema);
+        ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+        EXPECT_EQ(marker.readAll(), QByteArray("schema=") + schema.toUtf8() + "\ntoken=0123456789abcdef\n");
+        marker.close();
+        TempStore::dropServerSchemas(made);
+    }
 }
 
 TEST_P(DataStore, ProgramSqlWithUnquotedUpperCaseNamesReachesTheStoredTables)

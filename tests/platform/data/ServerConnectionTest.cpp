@@ -11,6 +11,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/PostgresBackend.h"
 #include "platform/data/Store.h"
+#include "platform/data/StoreBackend.h"
 #include "platform/data/StoreEngine.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
@@ -19,6 +20,7 @@
 #include "support/TempStore.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -104,17 +106,27 @@ protected:
 
 TEST_F(ServerConnection, AUnitWhoseServerStopsIsRefusedWholeAndTheNextRunsOnceItIsBack)
 {
-    try {
-        appendRows({QStringLiteral("A"), QStringLiteral("B")}, true);
-        FAIL() << "the unit was not refused";
-    } catch (const data::ConnectionLostError& e) {
-        EXPECT_EQ(e.message().toStdString().rfind(noConnection(), 0), 0u) << e.message().toStdString();
+    // The unit cut short, then every action while the server is down, is
+    // refused the same way, without a crash and without waiting, saying
+    // that nothing was kept and that it can be done again once the server
+    // answers.
+    const std::function<void()> actions[] = {
+        [this] {
+            appendRows({QStringLiteral("A"), QStringLiteral("B")}, true);
+        },
+        [this] { appendRows({QStringLiteral("C")}); },
+        [this] { table->first(); },
+    };
+    for (const auto& action : actions) {
+        try {
+            action();
+            ADD_FAILURE() << "the action was not refused";
+        } catch (const data::ConnectionLostError& e) {
+            EXPECT_EQ(e.message().toStdString().rfind(noConnection(), 0), 0u) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(data::StoreBackend::notSavedText())) << e.message().toStdString();
+        }
+        EXPECT_FALSE(table->isEditing());
     }
-    EXPECT_FALSE(table->isEditing());
-    // Every action while it is down is refused the same way, without a
-    // crash and without waiting.
-    EXPECT_THROW(appendRows({QStringLiteral("C")}), data::ConnectionLostError);
-    EXPECT_THROW(table->first(), data::ConnectionLostError);
 
     ASSERT_TRUE(server.start()) << server.log().toStdString();
     appendRows({QStringLiteral("C"), QStringLiteral("D")});

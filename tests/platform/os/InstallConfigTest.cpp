@@ -1,5 +1,6 @@
 #include "platform/os/InstallConfig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST_F(InstallConfigTest, WrittenValuesReadBackAndOtherContentStays)
     db.port = 5433;
     db.database = "zavrino";
     db.user = "contador";
-    db.password = "s3creto;=x";
+    db.passwordFile = "/etc/zavrino/db-password";
     cfg.setDatabase(db);
     ASSERT_TRUE(cfg.write(path)) << cfg.errorString().toStdString();
 
@@ -141,22 +142,75 @@ TEST_F(InstallConfigTest, WrittenValuesReadBackAndOtherContentStays)
     EXPECT_EQ(got.port, 5433);
     EXPECT_EQ(got.database, "zavrino");
     EXPECT_EQ(got.user, "contador");
-    EXPECT_EQ(got.password, "s3creto;=x");
+    EXPECT_EQ(got.passwordFile, "/etc/zavrino/db-password");
     EXPECT_TRUE(contents(path).startsWith("; puesto por el administrador\n[Otros]\nx=1\n"));
 }
 
-TEST_F(InstallConfigTest, FileWithAPasswordIsNotReadableByOthers)
+// Every user of a machine may read the config: a password written there by
+// hand is refused, saying where it goes, and the program never writes one.
+TEST_F(InstallConfigTest, APasswordInTheConfigIsRefusedSayingWhereItBelongsAndIsNeverWritten)
 {
-    const QString path = dir.filePath("zavrino.ini");
+    const QString path = write("[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=postgresql\npassword=clave\n");
+    const InstallConfig read = InstallConfig::read(path);
+    EXPECT_EQ(read.status(), InstallConfig::Status::Unreadable);
+    for (const char* told : {"passwordfile=", "~/.pgpass", "password="})
+        EXPECT_TRUE(read.errorString().contains(QLatin1String(told))) << read.errorString().toStdString();
+    EXPECT_FALSE(read.errorString().contains("clave\n")) << "the password itself is never repeated";
+
     InstallConfig cfg;
-    cfg.setInstallPath("/srv/zavrino");
+    cfg.setInstallPath("/srv/z");
     InstallConfig::Database db;
     db.engine = InstallConfig::Engine::Postgresql;
-    db.password = "clave";
+    db.password = "s3creta";
     cfg.setDatabase(db);
     ASSERT_TRUE(cfg.write(path));
-    EXPECT_FALSE(QFile::permissions(path) &
-                 (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    EXPECT_FALSE(contents(path).contains("s3creta"));
+    EXPECT_FALSE(contents(path).contains("password=")) << contents(path).toStdString();
+    EXPECT_EQ(InstallConfig::read(path).status(), InstallConfig::Status::Ok);
+}
+
+// The password file the config names, as the start finds it: each state
+// with the sentence that names the file and what to do.
+TEST_F(InstallConfigTest, ThePasswordFileIsReportedMissingUnreadableOrOpenToOthers)
+{
+    const QString secret = dir.filePath("db-password");
+    QString error;
+    ASSERT_TRUE(InstallConfig::writePasswordFile(secret, "s3creta", &error)) << error.toStdString();
+    const QString open = dir.filePath("abierta");
+    ASSERT_TRUE(InstallConfig::writePasswordFile(open, "s3creta", &error)) << error.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    const QString folder = dir.filePath("carpeta");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case
+    {
+        QString file;
+        InstallConfig::PasswordFile state;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {secret, InstallConfig::PasswordFile::Ok, {}},
+        {dir.filePath("no-existe"), InstallConfig::PasswordFile::Missing, {dir.filePath("no-existe"), "chmod 600"}},
+        {folder, InstallConfig::PasswordFile::Unreadable, {folder, "No se puede leer"}},
+        {open, InstallConfig::PasswordFile::OpenToOthers, {open, "chmod 600"}},
+    };
+    for (const Case& c : cases) {
+        const QString path = write("[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=postgresql\npasswordfile=" +
+                                   c.file.toUtf8() + "\n");
+        QString message;
+        EXPECT_EQ(InstallConfig::read(path).passwordFileState(&message), c.state) << c.file.toStdString();
+        for (const QString& text : c.told)
+            EXPECT_TRUE(message.contains(text)) << message.toStdString();
+        if (c.state == InstallConfig::PasswordFile::Missing || c.state == InstallConfig::PasswordFile::Unreadable)
+            EXPECT_TRUE(message.contains(path)) << "the config is named too: " << message.toStdString();
+        EXPECT_FALSE(message.contains("s3creta"));
+    }
+    // No file named, or the embedded engine: nothing to say.
+    EXPECT_EQ(InstallConfig::read(write("[Installation]\nZavrino Path=/srv/z\n[Database]\nengine=postgresql\n"))
+                  .passwordFileState(),
+              InstallConfig::PasswordFile::NotNamed);
+    EXPECT_EQ(InstallConfig::read(write("[Installation]\nZavrino Path=/srv/z\n")).passwordFileState(),
+              InstallConfig::PasswordFile::NotNamed);
 }
 
 TEST_F(InstallConfigTest, PasswordKeptInItsOwnFileIsReadFromItAndNeverCopiedIntoTheConfig)

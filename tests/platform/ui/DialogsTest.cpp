@@ -2,7 +2,9 @@
 #include "support/KeyTyping.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -108,6 +110,41 @@ TEST(DialogsKeys, EnterAnswersTheFirstButtonAndTheKeyboardComesBack)
     KeyTyping::whenReady(KeyTyping::modalWithFocus<QMessageBox>(), [] { KeyTyping::press(Qt::Key_Return); });
     EXPECT_EQ(Dialogs::message(MsgIcon::Question, QStringLiteral("¿Grabar?"), Yes | No), Yes);
     KeyTyping::expectFocus(w.edit, QStringLiteral("after the box closed"));
+}
+
+// The boxes and prompts speak the program's language whatever translations
+// the machine has: "Nombre Del Reporte" is asked with "Aceptar" and
+// "Cancelar".
+TEST(DialogsKeys, ButtonsOfBoxesAndPromptsAreInSpanish)
+{
+    AskingWindow w;
+    const auto buttonsOf = [](QWidget* dialog) {
+        QStringList captions;
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                captions << b->text().remove(QLatin1Char('&'));
+        captions.sort();
+        return captions;
+    };
+    QStringList prompt;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<QInputDialog>(), [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        prompt = buttonsOf(dialog);
+        dialog->reject();
+    });
+    QString name;
+    EXPECT_FALSE(Dialogs::askText(QStringLiteral("Reportes"), QStringLiteral("Nombre Del Reporte"), name));
+    EXPECT_EQ(prompt, (QStringList{QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}));
+
+    QStringList box;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<QMessageBox>(), [&] {
+        auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        box = buttonsOf(dialog);
+        dialog->done(0);
+    });
+    Dialogs::message(MsgIcon::Question, QStringLiteral("¿Grabar?"), Ok | Cancel | Yes | No | Retry);
+    EXPECT_EQ(box, (QStringList{QStringLiteral("Aceptar"), QStringLiteral("Cancelar"), QStringLiteral("No"),
+                                QStringLiteral("Reintentar"), QStringLiteral("Sí")}));
 }
 
 } // namespace DialogsKeysTest

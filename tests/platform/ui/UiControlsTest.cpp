@@ -5,6 +5,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBComboBox.h"
@@ -22,9 +23,11 @@
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -385,6 +388,124 @@ TEST(UiDBEdit, NameOfALookupFollowsItsCodeAsTheCodeIsTyped)
     QTest::keyClick(code, Qt::Key_Return);
     EXPECT_EQ(f.table->fieldByName("CIUDAD")->asString(), QString("002"));
     EXPECT_EQ(name->text(), QString("CALI"));
+}
+
+// A field whose check refuses what was typed never stands between the user
+// and giving the edit up: Escape drops the typing, a "Cancelar" button
+// cancels the record, and another window over the form (a message, a list)
+// asks the field nothing; moving on to another control still asks it, once.
+TEST(UiControls, AFieldsCheckNeverStandsInTheWayOfGivingTheEditUp)
+{
+    Fixture f;
+    test::LocaleFixture locale(
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')});
+    const auto refuse = [](const QString& bad) {
+        return [bad](data::Field& field) {
+            if (field.asString().trimmed() == bad) {
+                Dialogs::error(QStringLiteral("Valor no existe"));
+                throw data::OperationAborted();
+            }
+        };
+    };
+    f.table->fieldByName(QStringLiteral("NOMBTER"))->onValidate = refuse(QStringLiteral("MALO"));
+    f.table->fieldByName(QStringLiteral("NOTAS"))->onValidate = refuse(QStringLiteral("MALO"));
+    f.table->fieldByName(QStringLiteral("CUPO"))->onValidate = refuse(QStringLiteral("99"));
+    f.table->fieldByName(QStringLiteral("FECHA"))->onValidate = [](data::Field& field) {
+        if (field.asDateTime().date() == QDate(2020, 1, 1)) {
+            Dialogs::error(QStringLiteral("Valor no existe"));
+            throw data::OperationAborted();
+        }
+    };
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* name = new DBEdit(&window);
+    auto* notes = new DBMemo(&window);
+    auto* limit = new DBNumEdit(&window);
+    auto* date = new DBDateEdit(&window);
+    auto* next = new QLineEdit(&window);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancelar"), &window);
+    QObject::connect(cancel, &QPushButton::clicked, [&f] { f.table->cancel(); });
+    struct Control
+    {
+        QWidget* widget;
+        DataAwareControl* control;
+        const char* field;
+        const char* bad;
+    };
+    const Control controls[] = {
+        {name, name, "NOMBTER", "MALO"},
+        {notes, notes, "NOTAS", "MALO"},
+        {limit, limit, "CUPO", "99"},
+        {date, date, "FECHA", "01/01/2020"},
+    };
+    for (const Control& c : controls) {
+        c.control->setDataSource(f.source.get());
+        c.control->setDataField(QString::fromLatin1(c.field));
+        layout->addWidget(c.widget);
+    }
+    layout->addWidget(next);
+    layout->addWidget(cancel);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget elsewhere;
+
+    enum class Way
+    {
+        Escape,
+        CancelButton,
+        AnotherWindow,
+        NextControl,
+    };
+    for (const Control& c : controls) {
+        for (const Way way : {Way::Escape, Way::CancelButton, Way::AnotherWindow, Way::NextControl}) {
+            const std::string where = std::string(c.field) + " way " + std::to_string(int(way));
+            f.table->first();
+            const QString stored = f.table->fieldByName(QString::fromLatin1(c.field))->asString();
+            c.widget->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), c.widget) << where;
+            if (auto* edit = qobject_cast<QLineEdit*>(c.widget))
+                edit->selectAll();
+            else
+                QTest::keyClick(c.widget, Qt::Key_A, Qt::ControlModifier);
+            test::ScriptedDialogs dialogs;
+            QTest::keyClicks(c.widget, QString::fromLatin1(c.bad));
+            ASSERT_TRUE(f.table->isEditing()) << where;
+            switch (way) {
+            case Way::Escape:
+                QTest::keyClick(c.widget, Qt::Key_Escape);
+                EXPECT_FALSE(c.control->modified()) << where;
+                // The typing gone, the keyboard moves on asking nothing.
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            case Way::CancelButton:
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                EXPECT_FALSE(f.table->isEditing()) << where;
+                break;
+            case Way::AnotherWindow:
+                elsewhere.show();
+                QApplication::setActiveWindow(&elsewhere);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere)) << where;
+                elsewhere.hide();
+                QApplication::setActiveWindow(&window);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << where;
+                EXPECT_TRUE(c.control->modified()) << where << ": the typing is kept";
+                break;
+            case Way::NextControl:
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+            const QStringList expected =
+                way == Way::NextControl ? QStringList{QStringLiteral("Valor no existe")} : QStringList{};
+            EXPECT_EQ(dialogs.texts(), expected) << where;
+            if (way != Way::AnotherWindow && way != Way::NextControl)
+                EXPECT_EQ(f.table->fieldByName(QString::fromLatin1(c.field))->asString(), stored) << where;
+            c.control->revert();
+            if (f.table->isEditing())
+                f.table->cancel();
+        }
+    }
 }
 
 } // namespace

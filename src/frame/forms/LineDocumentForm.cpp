@@ -435,6 +435,31 @@ bool LineDocumentForm::FormClose()
     return TfmMaestroSimple::FormClose();
 }
 
+bool LineDocumentForm::TypingPending() const
+{
+    return (tblDetalle->active() && tblDetalle->isEditing()) || TfmMaestroSimple::TypingPending();
+}
+
+bool LineDocumentForm::SaveTyping()
+{
+    bool saved = false;
+    runCommand([this, &saved] {
+        if (tblDetalle->active() && tblDetalle->isEditing())
+            tblDetalle->post();
+        saved = true;
+    });
+    return saved && TfmMaestroSimple::SaveTyping();
+}
+
+void LineDocumentForm::DiscardTyping()
+{
+    runCommand([this] {
+        if (tblDetalle->active() && tblDetalle->isEditing())
+            tblDetalle->cancel();
+    });
+    TfmMaestroSimple::DiscardTyping();
+}
+
 bool LineDocumentForm::ValidateHeaderKey()
 {
     for (data::Field* f : keyFields(*tblMaestro)) {

@@ -91,6 +91,11 @@ protected:
     void FormCreate() override;
     // Refused while a line is being entered or edited.
     bool FormClose() override;
+    // The line being entered or edited counts as typed too, and is stored
+    // (or dropped) before its header.
+    bool TypingPending() const override;
+    bool SaveTyping() override;
+    void DiscardTyping() override;
     // The header's steps, with the voucher header's.
     void tblMaestroAfterOpen(data::Dataset& dataset) override;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;

@@ -52,6 +52,11 @@ public:
     // descendant's close handler may still refuse.
     bool closeForm();
 
+    // Asked of each window open when the program is about to end: false
+    // keeps the program running. A window with nothing typed and unstored
+    // has nothing to ask.
+    virtual bool CloseQuery() { return true; }
+
     // The key preview: the form sees every key typed in it before the focused
     // control does. Returns true when the key was consumed.
     virtual bool FormKeyDown(QKeyEvent* event);

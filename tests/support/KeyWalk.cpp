@@ -259,12 +259,13 @@ public:
     bool ended() const { return m_program.ended(); }
 
     // What a window manager does when the window that had the keyboard
-    // closes and leaves no window active: the main window, under it, is
-    // activated, and the toolkit gives the keyboard to the control of it
-    // that had it last, or to its first control.
+    // closes and leaves no window active (or a hidden one): the main window,
+    // under it, is activated, and the toolkit gives the keyboard to the
+    // control of it that had it last, or to its first control.
     void activateLikeAWindowManager()
     {
-        if (!QApplication::activeWindow() && !QApplication::activeModalWidget() && !ended())
+        const QWidget* active = QApplication::activeWindow();
+        if ((!active || !active->isVisible()) && !QApplication::activeModalWidget() && !ended())
             QApplication::setActiveWindow(&m_program.main());
     }
 

@@ -116,6 +116,24 @@ protected:
     virtual void tblDetalleAfterDelete(data::Dataset& dataset);
     // The keyboard left that column of the lines' grid.
     virtual void dbgDetalleColExit(int column);
+    // A key typed in a column of the lines the user cannot type in (read
+    // only, a looked-up value) is dropped and the selection moves on: to the
+    // next column, and from the last as FLastColumnKey says. True when the
+    // key was taken.
+    virtual bool dbgDetalleKeyPress(QKeyEvent* event);
+    // Enter in the lines stops only at the columns the user can type in.
+    bool EnterStopsAt(const QTableView* grid, int column) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Where a key typed in the lines' last column, which takes none, moves
+    // the selection: to the first column of the next line, or back one
+    // column (order documents).
+    enum class LastColumnKey
+    {
+        NextLine,
+        StepBack,
+    };
+    LastColumnKey FLastColumnKey = LastColumnKey::NextLine;
 
     // The lines' grid and navigator, laid out in holder.
     void buildLines(QWidget* holder);
@@ -132,6 +150,9 @@ protected:
 private:
     friend class VoucherHeader;
     void orderHeaderKeyboardWalk();
+    // The document's number, typed as the series digit or the whole manual
+    // number, takes digits alone.
+    void takeDigitsAloneInTheNumber();
     // The voucher header the window carries; null for other documents.
     VoucherHeader* m_voucherHeader = nullptr;
     FormTable* m_tblDetalle = nullptr;

@@ -481,17 +481,21 @@ bool TfmOLM::EnterAsTab(QKeyEvent* event)
             int lastCol = model->columnCount() - 1;
             while (lastCol > 0 && grid->isColumnHidden(lastCol))
                 --lastCol;
-            if (col < lastCol) {
-                int next = col + 1;
-                while (next < lastCol && grid->isColumnHidden(next))
-                    ++next;
+            const auto stop = [this, grid](int column) {
+                return !grid->isColumnHidden(column) && EnterStopsAt(grid, column);
+            };
+            int next = col + 1;
+            while (next <= lastCol && !stop(next))
+                ++next;
+            if (next <= lastCol) {
                 grid->setCurrentIndex(model->index(row, next));
                 return true;
             }
-            // Last column: back to the first and on to the next record. At
-            // the end of the data the selection stays on the first column.
+            // Past the last column Enter stops at: back to the first and on
+            // to the next record. At the end of the data the selection stays
+            // on the first column.
             int first = 0;
-            while (first < lastCol && grid->isColumnHidden(first))
+            while (first < lastCol && !stop(first))
                 ++first;
             if (dataGrid) {
                 // The dataset moves, posting the row being typed; a new line
@@ -514,6 +518,11 @@ bool TfmOLM::EnterAsTab(QKeyEvent* event)
         return true;
     focusNextChild();
     enterChoiceOnItsChosenButton();
+    return true;
+}
+
+bool TfmOLM::EnterStopsAt(const QTableView*, int) const
+{
     return true;
 }
 

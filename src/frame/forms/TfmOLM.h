@@ -28,6 +28,7 @@
 
 class QAction;
 class QKeyEvent;
+class QTableView;
 class QToolBar;
 class QToolButton;
 
@@ -73,6 +74,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+
+    // Whether Enter, moving on in a grid of the window, stops at that
+    // column: at every column shown, unless a descendant keeps one out of
+    // the walk (the lines' columns the user cannot type in).
+    virtual bool EnterStopsAt(const QTableView* grid, int column) const;
 
     // --- Datasets and data sources the form owns ------------------------------
     // A table named name (its component name) on tableName and indexName;

@@ -276,9 +276,6 @@ protected:
     void tblDetalleBeforeDelete(data::Dataset& dataset) override;
     void tblDetalleAfterDelete(data::Dataset& dataset) override;
     virtual void tblDetalleAfterCancel(data::Dataset& dataset);
-    // A key typed in a read-only column is dropped and the selection moves
-    // on: to the next column, or from the last to the first of the next row.
-    virtual bool dbgDetalleKeyPress(QKeyEvent* event);
     // The navigator's post of the header: a line being entered is saved
     // first, or dropped ("Grabar cambios en el detalle?").
     virtual bool DBNavigator1BeforeAction(int button);
@@ -307,8 +304,6 @@ protected:
     // The confirmed save's question and the instalment plan's check against
     // the invoice's total; false (told) when either refuses.
     bool ConfirmInvoiceSave();
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The small grid of the current line's item's stock in each warehouse
     // ("BODEGA", "EXISTENCIA" at the session month's close): a kind builds

@@ -479,6 +479,45 @@ TEST_F(StockDocumentWindowsTest, AReturnRefusesAValueBelowZero)
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB WHERE BDGAMIN = '02'")), "2|-200");
 }
 
+// A value its cell refused stays there selected: the next value typed takes
+// its place, with no Backspace first.
+TEST_F(StockDocumentWindowsTest, ACellTakesTheNextValueTypedAfterARefusedOne)
+{
+    auto* form = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    startDocumentByKeys(form);
+    KeyTyping::press(Qt::Key_Insert);
+    KeyTyping::type(QStringLiteral("LOCAL"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("01"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::type(QStringLiteral("613505"));
+    KeyTyping::press(Qt::Key_Return);
+    const struct
+    {
+        const char* field;
+        const char* refused;
+        QString told;
+        const char* then;
+        double taken;
+    } cases[] = {
+        {"CANEMVI", "-1", QStringLiteral("La cantidad debe ser mayor de cero"), "3", 3},
+        {"VRDBMVK", "-100", kReturnValueBelowZeroMessage, "0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName, QLatin1String(c.field));
+        dialogs.clear();
+        KeyTyping::type(QString::fromLatin1(c.refused));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), QStringList{c.told});
+        KeyTyping::type(QString::fromLatin1(c.then));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QString::fromLatin1(c.field))->asFloat(), c.taken) << told();
+    }
+    form->tblDetalle->cancel();
+}
+
 // An item typed after a space is found without it, and so it is stored:
 // stored with it, the line would name no item and its stock no row.
 TEST_F(StockDocumentWindowsTest, AnItemTypedAfterASpaceIsStoredWithoutIt)

@@ -326,9 +326,13 @@ bool LineDocumentForm::dbgDetalleKeyPress(QKeyEvent* event)
 
 bool LineDocumentForm::EnterStopsAt(const QTableView* grid, int column) const
 {
-    // A grid whose lines are only shown is walked column by column.
+    // A grid whose lines are only shown is walked column by column. In one
+    // the user types, a column stops Enter when it takes typing or has a
+    // button: its look-up picks the value, or opens the editor it is typed in.
     if (dbgDetalle && grid == dbgDetalle && !dbgDetalle->isReadOnly())
-        return dbgDetalle->columnTakesTyping(column);
+        return dbgDetalle->columnTakesTyping(column) ||
+               (!dbgDetalle->isColumnHidden(column) &&
+                dbgDetalle->column(column).button != ui::GridColumn::CellButton::None);
     return TfmMaestroSimple::EnterStopsAt(grid, column);
 }
 

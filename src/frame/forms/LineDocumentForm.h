@@ -121,7 +121,8 @@ protected:
     // next column, and from the last as FLastColumnKey says. True when the
     // key was taken.
     virtual bool dbgDetalleKeyPress(QKeyEvent* event);
-    // Enter in the lines stops only at the columns the user can type in.
+    // Enter in the lines stops only at the columns the user can type in or
+    // pick in with their button.
     bool EnterStopsAt(const QTableView* grid, int column) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -497,6 +497,14 @@ bool TfmNotaFact::FormClose()
     return LineDocumentForm::FormClose();
 }
 
+bool TfmNotaFact::EnterStopsAt(const QTableView* grid, int column) const
+{
+    if (grid == dbgDetalle && !dbgDetalle->isColumnHidden(column) &&
+        dbgDetalle->columnFieldName(column) == QLatin1String("NOTAS"))
+        return true;
+    return LineDocumentForm::EnterStopsAt(grid, column);
+}
+
 bool TfmNotaFact::FormKeyDown(QKeyEvent* event)
 {
     // F4 in the concept grid is its current cell's button.

@@ -241,6 +241,9 @@ protected:
     void FormShow() override;
     bool FormClose() override;
     bool FormKeyDown(QKeyEvent* event) override;
+    // Enter stops at the lines' notes too: read-only in the grid, they are
+    // typed in their own editor, which F4 opens there.
+    bool EnterStopsAt(const QTableView* grid, int column) const override;
     void tbtImprimirClick() override;
 
     void tblMaestroAfterOpen(data::Dataset& dataset) override;

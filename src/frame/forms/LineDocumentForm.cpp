@@ -314,7 +314,7 @@ bool LineDocumentForm::dbgDetalleKeyPress(QKeyEvent* event)
         return false;
     if (column < dbgDetalle->columnCount() - 1) {
         dbgDetalle->setSelectedIndex(column + 1);
-    } else if (FLastColumnKey == LastColumnKey::StepBack) {
+    } else if (FColumnsNotTyped == ColumnsNotTyped::PassedSteppingBack) {
         dbgDetalle->setSelectedIndex(column - 1);
     } else {
         dbgDetalle->setSelectedIndex(0);
@@ -329,7 +329,7 @@ bool LineDocumentForm::EnterStopsAt(const QTableView* grid, int column) const
     // A grid whose lines are only shown is walked column by column. In one
     // the user types, a column stops Enter when it takes typing or has a
     // button: its look-up picks the value, or opens the editor it is typed in.
-    if (dbgDetalle && grid == dbgDetalle && !dbgDetalle->isReadOnly())
+    if (FColumnsNotTyped != ColumnsNotTyped::Kept && dbgDetalle && grid == dbgDetalle && !dbgDetalle->isReadOnly())
         return dbgDetalle->columnTakesTyping(column) ||
                (!dbgDetalle->isColumnHidden(column) &&
                 dbgDetalle->column(column).button != ui::GridColumn::CellButton::None);
@@ -338,7 +338,8 @@ bool LineDocumentForm::EnterStopsAt(const QTableView* grid, int column) const
 
 bool LineDocumentForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (dbgDetalle && watched == dbgDetalle && event->type() == QEvent::KeyPress) {
+    if (FColumnsNotTyped != ColumnsNotTyped::Kept && dbgDetalle && watched == dbgDetalle &&
+        event->type() == QEvent::KeyPress) {
         bool taken = false;
         runCommand([this, event, &taken] { taken = dbgDetalleKeyPress(static_cast<QKeyEvent*>(event)); });
         if (taken)

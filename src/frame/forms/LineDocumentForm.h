@@ -117,24 +117,27 @@ protected:
     // The keyboard left that column of the lines' grid.
     virtual void dbgDetalleColExit(int column);
     // A key typed in a column of the lines the user cannot type in (read
-    // only, a looked-up value) is dropped and the selection moves on: to the
-    // next column, and from the last as FLastColumnKey says. True when the
-    // key was taken.
+    // only, a looked-up value) is dropped and the selection moves on, when
+    // FColumnsNotTyped passes them: to the next column, and from the last as
+    // it says. True when the key was taken.
     virtual bool dbgDetalleKeyPress(QKeyEvent* event);
     // Enter in the lines stops only at the columns the user can type in or
-    // pick in with their button.
+    // pick in with their button, when FColumnsNotTyped passes the others.
     bool EnterStopsAt(const QTableView* grid, int column) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Where a key typed in the lines' last column, which takes none, moves
-    // the selection: to the first column of the next line, or back one
-    // column (order documents).
-    enum class LastColumnKey
+    // How the lines' columns the user cannot type in meet the keyboard.
+    // Kept: as any other column. Passed: Enter passes them, a key typed
+    // there is dropped and the selection moves on, from the last column to
+    // the first of the next line. PassedSteppingBack: the same, but from
+    // the last column the selection steps back one (order documents).
+    enum class ColumnsNotTyped
     {
-        NextLine,
-        StepBack,
+        Kept,
+        Passed,
+        PassedSteppingBack,
     };
-    LastColumnKey FLastColumnKey = LastColumnKey::NextLine;
+    ColumnsNotTyped FColumnsNotTyped = ColumnsNotTyped::Kept;
 
     // The lines' grid and navigator, laid out in holder.
     void buildLines(QWidget* holder);

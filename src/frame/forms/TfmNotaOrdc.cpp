@@ -31,9 +31,9 @@ TfmNotaOrdc::TfmNotaOrdc(QWidget* owner) : LineDocumentForm(owner)
     auto* lines = new QWidget;
     lines->setObjectName(QStringLiteral("tbsDetalle"));
     buildLines(lines);
-    // A key typed in the last column, read-only, steps back to the one
-    // before it.
-    FLastColumnKey = LastColumnKey::StepBack;
+    // Enter and the keys typed pass the columns the user cannot type in; a
+    // key typed in the last column, read-only, steps back to the one before.
+    FColumnsNotTyped = ColumnsNotTyped::PassedSteppingBack;
     auto* notes = new QWidget;
     notes->setObjectName(QStringLiteral("tbsObservaciones"));
     auto* notesLayout = new QVBoxLayout(notes);

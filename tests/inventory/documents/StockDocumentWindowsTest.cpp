@@ -66,6 +66,24 @@ protected:
 
     TfmSalidaInv* open() { return test::OpenFromMenu<TfmSalidaInv>("TfmSalidaInv", [this] { return told(); }); }
 
+    // A return window with a line of item LOCAL typed by keys up to its
+    // quantity: warehouse 01, offset account 613505.
+    TfmDevolucionInv* returnToItsQuantity()
+    {
+        auto* form = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
+        if (!form)
+            return nullptr;
+        startDocumentByKeys(form);
+        KeyTyping::press(Qt::Key_Insert);
+        KeyTyping::type(QStringLiteral("LOCAL"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("613505"));
+        KeyTyping::press(Qt::Key_Return);
+        return form;
+    }
+
     // A saved exit of source 15 with the given lines (units), typed through
     // the datasets.
     void saveExit(TfmNotaInv* form, std::initializer_list<double> units)
@@ -446,16 +464,8 @@ TEST_F(StockDocumentWindowsTest, AValueTypedInAReturnStays)
 TEST_F(StockDocumentWindowsTest, AReturnRefusesAValueBelowZero)
 {
     insertItemStock(QStringLiteral("LOCAL"), QStringLiteral("02"), QStringLiteral("143511"), 2.0, -200.0, -100.0);
-    auto* form = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
+    TfmDevolucionInv* form = returnToItsQuantity();
     ASSERT_NE(form, nullptr);
-    startDocumentByKeys(form);
-    KeyTyping::press(Qt::Key_Insert);
-    KeyTyping::type(QStringLiteral("LOCAL"));
-    KeyTyping::press(Qt::Key_Return);
-    KeyTyping::type(QStringLiteral("01"));
-    KeyTyping::press(Qt::Key_Return);
-    KeyTyping::type(QStringLiteral("613505"));
-    KeyTyping::press(Qt::Key_Return);
     KeyTyping::type(QStringLiteral("1"));
     KeyTyping::press(Qt::Key_Return);
     dialogs.clear();
@@ -483,16 +493,8 @@ TEST_F(StockDocumentWindowsTest, AReturnRefusesAValueBelowZero)
 // its place, with no Backspace first.
 TEST_F(StockDocumentWindowsTest, ACellTakesTheNextValueTypedAfterARefusedOne)
 {
-    auto* form = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
+    TfmDevolucionInv* form = returnToItsQuantity();
     ASSERT_NE(form, nullptr);
-    startDocumentByKeys(form);
-    KeyTyping::press(Qt::Key_Insert);
-    KeyTyping::type(QStringLiteral("LOCAL"));
-    KeyTyping::press(Qt::Key_Return);
-    KeyTyping::type(QStringLiteral("01"));
-    KeyTyping::press(Qt::Key_Return);
-    KeyTyping::type(QStringLiteral("613505"));
-    KeyTyping::press(Qt::Key_Return);
     const struct
     {
         const char* field;

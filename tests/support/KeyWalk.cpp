@@ -3,6 +3,7 @@
 #include "frame/core/Parametros.h"
 #include "frame/core/SilentAbort.h"
 #include "frame/forms/LineDocumentForm.h"
+#include "frame/forms/TfmZavDialog.h"
 #include "frame/forms/VoucherHeader.h"
 #include "frame/prints/TfrmPreview.h"
 #include "frame/windows/MdiChildren.h"
@@ -15,19 +16,28 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataAwareControl.h"
 #include "support/KeyTyping.h"
+#include "support/ProgramMainWindow.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QToolBar>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QScopedValueRollback>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <limits>
 #include <csignal>
 #include <cstring>
@@ -172,7 +182,129 @@ QString buttonName(int button)
     }
 }
 
+// A box the program shows through its dialogs service: a message, a
+// question with the caller's captions, a prompt, a file dialog.
+bool isBox(const QWidget* window)
+{
+    return qobject_cast<const QMessageBox*>(window) || qobject_cast<const TfmZavDialog*>(window) ||
+           qobject_cast<const QInputDialog*>(window) || qobject_cast<const QFileDialog*>(window);
+}
+
+// What a modal window says, for the report: a box's text, else its title
+// or class.
+QString modalText(const QWidget* window)
+{
+    if (auto* box = qobject_cast<const QMessageBox*>(window))
+        return u'"' + shortText(box->text()) + u'"';
+    if (isBox(window)) {
+        QStringList said;
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (!label->text().trimmed().isEmpty())
+                said << label->text();
+        if (!said.isEmpty())
+            return u'"' + shortText(said.join(u' ')) + u'"';
+    }
+    const QString title = window->windowTitle().isEmpty() ? window->objectName() : window->windowTitle();
+    return QStringLiteral("the window ") + (title.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : title);
+}
+
+// Where the keyboard is, for the report: the control and what holds it
+// (the main window's toolbar or menu, a window).
+QString keyboardPlace(QWidget* focus)
+{
+    if (!focus)
+        return QStringLiteral("no control");
+    const auto nameOf = [](const QWidget* w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    QString text = nameOf(focus);
+    if (auto* button = qobject_cast<QAbstractButton*>(focus); button && !button->text().isEmpty())
+        text += QStringLiteral(" \"") + button->text() + u'"';
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (qobject_cast<QToolBar*>(w))
+            return text + QStringLiteral(" on the main window's toolbar ") + nameOf(w);
+        if (qobject_cast<QMenuBar*>(w))
+            return text + QStringLiteral(" on the main window's menu");
+        if (qobject_cast<TfmOLM*>(w) || w->isWindow())
+            return text + QStringLiteral(" in the window ") + nameOf(w);
+    }
+    return text;
+}
+
 } // namespace
+
+// With real boxes: the program's main window (menu, toolbar, MDI area)
+// around the document window instead of the fixture's bare one, the boxes
+// shown by the dialogs service's own face, and every modal window that
+// opens while the document window has the keyboard watched until it
+// closes, so the walk can say where the keyboard went then.
+class KeyWalk::RealFrame : public QObject
+{
+public:
+    explicit RealFrame(KeyWalk& walk) : m_walk(walk), m_previousResponder(Dialogs::responder())
+    {
+        Dialogs::setResponder(nullptr);
+        qApp->installEventFilter(this);
+    }
+
+    ~RealFrame() override
+    {
+        qApp->removeEventFilter(this);
+        // The windows close as the fixture closes its own: questions
+        // answered by its script.
+        Dialogs::setResponder(m_previousResponder);
+    }
+
+    // The main window closed (Salir, its close box) or was told to end.
+    bool ended() const { return m_program.ended(); }
+
+    // What a window manager does when the window that had the keyboard
+    // closes and leaves no window active (or a hidden one): the main window,
+    // under it, is activated, and the toolkit gives the keyboard to the
+    // control of it that had it last, or to its first control.
+    void activateLikeAWindowManager()
+    {
+        const QWidget* active = QApplication::activeWindow();
+        if ((!active || !active->isVisible()) && !QApplication::activeModalWidget() && !ended())
+            QApplication::setActiveWindow(&m_program.main());
+    }
+
+    int boxes = 0;
+    // The modal windows opened over the document window that closed since
+    // the walk last looked, as the report names them.
+    QStringList closed;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow() || !window->isModal())
+            return false;
+        if (event->type() == QEvent::Show) {
+            if (isBox(window)) {
+                ++boxes;
+                m_walk.note(QStringLiteral("[") + modalText(window) + u']');
+            }
+            // Opened by the document window's keys: the keyboard was in it,
+            // or nowhere (a box just closed over it and nothing took it).
+            QWidget* focus = QApplication::focusWidget();
+            if (m_walk.m_form && (focus ? KeyTyping::focusedIn(m_walk.m_form) : !QApplication::activeModalWidget() ||
+                                                                                   QApplication::activeModalWidget() == window))
+                m_overForm.insert(window, modalText(window));
+        } else if (m_overForm.contains(window)) {
+            closed << m_overForm.take(window);
+        }
+        return false;
+    }
+
+private:
+    KeyWalk& m_walk;
+    DialogResponder* m_previousResponder;
+    ProgramMainWindow m_program;
+    QHash<QObject*, QString> m_overForm;
+};
 
 // Every message and prompt answered as a user trying every way out would:
 // the n-th time a text is shown, its n-th button (round the buttons it
@@ -332,7 +464,11 @@ std::string KeyWalk::run(int steps)
         }
     } restore;
 
-    m_answers = std::make_unique<Answers>([this](const QString& entry) { note(entry); });
+    if (m_realBoxes)
+        m_frame = std::make_unique<RealFrame>(*this);
+    else
+        m_answers = std::make_unique<Answers>([this](const QString& entry) { note(entry); });
+    m_lost.clear();
     m_pollContext = std::make_unique<QObject>();
     m_books.takeBaseline();
     std::string failure;
@@ -346,6 +482,10 @@ std::string KeyWalk::run(int steps)
             if (!step())
                 break;
             afterStep();
+            if (!m_lost.isEmpty()) {
+                failure = report(m_lost);
+                break;
+            }
             const QWidget* popup = QApplication::activePopupWidget();
             heldByPopup = popup && !popup->focusWidget() ? heldByPopup + 1 : 0;
             if (heldByPopup >= kHeldByPopup) {
@@ -384,10 +524,11 @@ std::string KeyWalk::run(int steps)
     m_summary = QStringLiteral("%1 steps, %2 checks, %3 messages answered, reopened %4 times; %5")
                     .arg(m_step)
                     .arg(m_checks)
-                    .arg(m_answers->count)
+                    .arg(m_answers ? m_answers->count : m_frame->boxes)
                     .arg(m_reopened)
                     .arg(m_books.summary());
     m_answers.reset();
+    m_frame.reset();
     return failure;
 }
 
@@ -395,6 +536,8 @@ bool KeyWalk::step()
 {
     const auto unmark = qScopeGuard([this, marks = answerWindowsOpening()] { m_delivering.resize(marks); });
     settle();
+    if (m_frame)
+        m_frame->activateLikeAWindowManager();
     QWidget* receiver = KeyTyping::receiver();
     if (!receiver) {
         QApplication::setActiveWindow(m_form->window());
@@ -422,6 +565,8 @@ QString KeyWalk::nextToken(QWidget* receiver)
     }
     if (!m_queued.isEmpty())
         return m_queued.takeFirst();
+    if (m_realBoxes && receiver && isBox(receiver->window()))
+        return boxAnswer(receiver->window());
     // A button clicked, of the window that has the keyboard (the document
     // window, or a dialog it opened). Only a walk that names buttons draws
     // for them, so the others walk the same keys from a seed as before.
@@ -634,6 +779,11 @@ void KeyWalk::afterStep()
 {
     const auto unmark = qScopeGuard([this, marks = answerWindowsOpening()] { m_delivering.resize(marks); });
     settle();
+    if (m_frame) {
+        m_lost = keyboardAfterModals();
+        if (!m_lost.isEmpty())
+            return;
+    }
     if (!m_form) {
         note(QStringLiteral("<reopen>"));
         ++m_reopened;
@@ -642,8 +792,18 @@ void KeyWalk::afterStep()
     }
     // A key that left the keyboard outside the window (a preview it
     // opened): the user closes what opened and comes back.
+    // With the main window around it, a key may leave the keyboard on the
+    // main window's toolbar or menu: the walk goes on there, as the user's
+    // keys would.
+    QWidget* focus = QApplication::focusWidget();
+    bool onTheFrame = false;
+    if (m_frame && focus && focus->window() == m_form->window()) {
+        onTheFrame = true;
+        for (QWidget* w = focus; w && onTheFrame; w = w->parentWidget())
+            onTheFrame = !qobject_cast<QMdiSubWindow*>(w);
+    }
     if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
-        !KeyTyping::focusedIn(m_form)) {
+        !KeyTyping::focusedIn(m_form) && !onTheFrame) {
         for (TfrmPreview* p : TfrmPreview::openPreviews())
             delete p;
         for (QWidget* w : MdiChildWindows())
@@ -751,12 +911,17 @@ void KeyWalk::pollModal()
     const bool ready = focus && (top == focus || top->isAncestorOf(focus));
     if (!ready && m_modalPolls < 40)
         return;
-    // The walk's steps are spent with a modal window still open (one its
-    // keys could not finish): the user cancels it, and the walk ends. A
+    // The walk's steps (or a replay's keys) are spent with a modal window
+    // still open (one its keys could not finish): the user cancels it, and
+    // the walk ends. A
     // window that answers each cancel with a new modal (a line's check
     // asked again as the focus comes back) is left to the walk's own keys
     // after a few tries, or the two would answer each other for ever.
-    if (m_mode == Mode::Random && m_step >= m_steps && m_endCancels < 5) {
+    const bool spent = m_mode == Mode::Random ? m_step >= m_steps
+                                              : std::none_of(m_script.cbegin(), m_script.cend(), [](const QString& t) {
+                                                    return !t.startsWith(u'<') && !t.startsWith(u'[');
+                                                });
+    if (spent && m_endCancels < 5) {
         ++m_endCancels;
         note(QStringLiteral("<cancelled at the end>"));
         if (auto* dialog = qobject_cast<QDialog*>(top))
@@ -785,6 +950,57 @@ void KeyWalk::pollModal()
         return;
     }
     deliver(token);
+}
+
+QString KeyWalk::boxAnswer(QWidget* box)
+{
+    // A file dialog is left as the user leaves one not wanted; a box is
+    // answered by its default button, its escape, or a button chosen by Tab
+    // and pressed with Space.
+    if (qobject_cast<QFileDialog*>(box))
+        return QStringLiteral("Esc");
+    switch (m_random() % 3) {
+    case 0:
+        return QStringLiteral("Enter");
+    case 1:
+        return QStringLiteral("Esc");
+    default:
+        m_queued << QStringLiteral("Space");
+        return QStringLiteral("Tab");
+    }
+}
+
+QStringList KeyWalk::keyboardAfterModals()
+{
+    if (m_frame->ended())
+        return {QStringLiteral("the keys ended the program: the main window closed")};
+    if (m_frame->closed.isEmpty() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return {};
+    const QStringList closed = std::exchange(m_frame->closed, {});
+    // A window its own keys closed (Ctrl+T) is opened again as always.
+    if (!m_form || !m_form->isVisible())
+        return {};
+    m_frame->activateLikeAWindowManager();
+    // The keyboard may come back through queued events (a window activated
+    // again): as much time as between two keys of a fast typist.
+    QElapsedTimer clock;
+    clock.start();
+    while (!KeyTyping::focusedIn(m_form) && clock.elapsed() < 100) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qSleep(5);
+    }
+    if (KeyTyping::focusedIn(m_form))
+        return {};
+    // A window the keys opened meanwhile (a preview) has it rightly.
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w : MdiChildWindows())
+        if (w != m_form && focus && w->isAncestorOf(focus))
+            return {};
+    for (TfrmPreview* p : TfrmPreview::openPreviews())
+        if (focus && (p == focus || p->isAncestorOf(focus)))
+            return {};
+    return {QStringLiteral("after %1 closed the keyboard is not back in the window: it is with %2")
+                .arg(closed.join(QStringLiteral(", then ")), keyboardPlace(focus))};
 }
 
 QStringList KeyWalk::lastKeys() const

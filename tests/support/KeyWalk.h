@@ -25,6 +25,16 @@
 // (queries apart by ';') prints what each query reads from the store after
 // every step, numbered by the step.
 //
+// With real boxes (showRealBoxes), the boxes are met as the user meets
+// them: every message box, question and prompt is really shown and
+// answered by keys sent to it (Enter, Escape, or Tab then Space; a file
+// dialog by Escape), over the program's own main window, whose menu and
+// toolbar stand around the document window. The walk goes on with
+// whatever has the keyboard afterwards, the frame's toolbar and menu
+// included. It fails when a modal window the document window opened (a
+// box, a search) closes and leaves the keyboard outside the document
+// window, and when its keys end the program.
+//
 // A window joins the walk with a line in its test's table (see
 // tests/inventory/documents/StockKeyWalkTest.cpp and
 // tests/ledger/vouchers/VoucherKeyWalkTest.cpp): its class name, how it
@@ -58,7 +68,8 @@ namespace zav::test {
 
 // A fault a walk found, kept as a case of its own: the window (as the
 // test's table gives it), and the keys as the walk's report printed them,
-// or, for a walk that died or ran long, the walk again by seed and steps.
+// or, for a walk that died or ran long, the walk again by seed and steps;
+// realBoxes when the walk that found it showed real boxes.
 template <class W> struct Fault
 {
     const char* what;
@@ -66,6 +77,7 @@ template <class W> struct Fault
     const char* keys;
     quint64 seed = 0;
     int steps = 0;
+    bool realBoxes = false;
 };
 
 // The case's name in the test's name and in a failure.
@@ -123,6 +135,10 @@ public:
     // walk does. Empty when every check held; otherwise the report.
     std::string replay(const QStringList& keys);
 
+    // Every box shown and answered by keys, over the program's main window
+    // (see above), for the walks and replays that follow.
+    void showRealBoxes() { m_realBoxes = true; }
+
     // A case kept (Fault below): its keys typed again, or its walk again.
     template <class W> std::string again(const Fault<W>& fault);
 
@@ -154,6 +170,11 @@ private:
     void schedulePoll();
     void pollModal();
     void note(const QString& entry);
+    // With real boxes: what a key answering a box is.
+    QString boxAnswer(QWidget* box);
+    // With real boxes: the keyboard is back in the window after a modal
+    // window it opened closed, and the program still runs; what failed.
+    QStringList keyboardAfterModals();
     std::string report(const QStringList& violations) const;
     // The last keys pressed, with what answered them between.
     QStringList lastKeys() const;
@@ -186,12 +207,19 @@ private:
     QString m_summary;
     class Answers;
     std::unique_ptr<Answers> m_answers;
+    bool m_realBoxes = false;
+    class RealFrame;
+    std::unique_ptr<RealFrame> m_frame;
+    // Where the keyboard went wrong after a modal window closed.
+    QStringList m_lost;
     // The context of the modal poll's posted calls: gone with the walk.
     std::unique_ptr<QObject> m_pollContext;
 };
 
 template <class W> std::string KeyWalk::again(const Fault<W>& fault)
 {
+    if (fault.realBoxes)
+        showRealBoxes();
     return fault.keys ? replay(QString::fromLatin1(fault.keys).split(u'|')) : walk(fault.seed, fault.steps);
 }
 

@@ -376,6 +376,10 @@ void LedgerInvariants::checkNumbering(QStringList& out)
         // counter.
         if (source == kYearClosingSource && number == kYearClosingNumber)
             return {};
+        // The inflation-adjustment vouchers ("AI") take the highest number
+        // stored plus one, from no counter either.
+        if (source == QLatin1String("AI"))
+            return {};
         const int row = kind == QLatin1String("1") ? prefix.toInt() : 13;
         return QStringLiteral("%1|%2|%3").arg(source).arg(row).arg(number[0]);
     };

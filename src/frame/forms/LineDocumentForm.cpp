@@ -17,11 +17,14 @@
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataAwareControl.h"
 
 #include <QFormLayout>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -292,6 +295,7 @@ void LineDocumentForm::buildLines(QWidget* holder)
     DBNavigator2->setConfirmDelete(false);
     layout->addWidget(dbgDetalle, 1);
     layout->addWidget(DBNavigator2);
+    dbgDetalle->installEventFilter(this);
     connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex&, const QModelIndex& previous) {
                 if (previous.isValid())
@@ -300,6 +304,49 @@ void LineDocumentForm::buildLines(QWidget* holder)
 }
 
 void LineDocumentForm::dbgDetalleColExit(int) {}
+
+bool LineDocumentForm::dbgDetalleKeyPress(QKeyEvent* event)
+{
+    if (event->text().isEmpty() || !event->text().at(0).isPrint())
+        return false;
+    const int column = dbgDetalle->selectedIndex();
+    if (column < 0 || column >= dbgDetalle->columnCount() || dbgDetalle->columnTakesTyping(column))
+        return false;
+    if (column < dbgDetalle->columnCount() - 1) {
+        dbgDetalle->setSelectedIndex(column + 1);
+    } else if (FColumnsNotTyped == ColumnsNotTyped::PassedSteppingBack) {
+        dbgDetalle->setSelectedIndex(column - 1);
+    } else {
+        dbgDetalle->setSelectedIndex(0);
+        if (!tblDetalle->isEditing())
+            tblDetalle->next();
+    }
+    return true;
+}
+
+bool LineDocumentForm::EnterStopsAt(const QTableView* grid, int column) const
+{
+    // A grid whose lines are only shown is walked column by column. In one
+    // the user types, a column stops Enter when it takes typing or has a
+    // button: its look-up picks the value, or opens the editor it is typed in.
+    if (FColumnsNotTyped != ColumnsNotTyped::Kept && dbgDetalle && grid == dbgDetalle && !dbgDetalle->isReadOnly())
+        return dbgDetalle->columnTakesTyping(column) ||
+               (!dbgDetalle->isColumnHidden(column) &&
+                dbgDetalle->column(column).button != ui::GridColumn::CellButton::None);
+    return TfmMaestroSimple::EnterStopsAt(grid, column);
+}
+
+bool LineDocumentForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (FColumnsNotTyped != ColumnsNotTyped::Kept && dbgDetalle && watched == dbgDetalle &&
+        event->type() == QEvent::KeyPress) {
+        bool taken = false;
+        runCommand([this, event, &taken] { taken = dbgDetalleKeyPress(static_cast<QKeyEvent*>(event)); });
+        if (taken)
+            return true;
+    }
+    return TfmMaestroSimple::eventFilter(watched, event);
+}
 
 void LineDocumentForm::FormCreate()
 {
@@ -312,6 +359,23 @@ void LineDocumentForm::FormCreate()
     if (m_voucherHeader)
         m_voucherHeader->formCreated();
     orderHeaderKeyboardWalk();
+    takeDigitsAloneInTheNumber();
+}
+
+void LineDocumentForm::takeDigitsAloneInTheNumber()
+{
+    // A document keyed by source, prefix and number: its number is the
+    // series digit or the whole manual number, digits alone. A letter is
+    // refused as it is typed, not at the save of the first line.
+    const QList<data::Field*> key = keyFields(*tblMaestro);
+    if (key.size() != 3)
+        return;
+    const QString number = key.last()->fieldName();
+    for (ui::DBEdit* edit : findChildren<ui::DBEdit*>()) {
+        if (edit->dataSource() == dtsMaestro && !edit->validator() &&
+            edit->dataField().compare(number, Qt::CaseInsensitive) == 0)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -433,6 +497,31 @@ bool LineDocumentForm::FormClose()
         return false;
     }
     return TfmMaestroSimple::FormClose();
+}
+
+bool LineDocumentForm::TypingPending() const
+{
+    return (tblDetalle->active() && tblDetalle->isEditing()) || TfmMaestroSimple::TypingPending();
+}
+
+bool LineDocumentForm::SaveTyping()
+{
+    bool saved = false;
+    runCommand([this, &saved] {
+        if (tblDetalle->active() && tblDetalle->isEditing())
+            tblDetalle->post();
+        saved = true;
+    });
+    return saved && TfmMaestroSimple::SaveTyping();
+}
+
+void LineDocumentForm::DiscardTyping()
+{
+    runCommand([this] {
+        if (tblDetalle->active() && tblDetalle->isEditing())
+            tblDetalle->cancel();
+    });
+    TfmMaestroSimple::DiscardTyping();
 }
 
 bool LineDocumentForm::ValidateHeaderKey()

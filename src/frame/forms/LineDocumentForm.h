@@ -91,6 +91,11 @@ protected:
     void FormCreate() override;
     // Refused while a line is being entered or edited.
     bool FormClose() override;
+    // The line being entered or edited counts as typed too, and is stored
+    // (or dropped) before its header.
+    bool TypingPending() const override;
+    bool SaveTyping() override;
+    void DiscardTyping() override;
     // The header's steps, with the voucher header's.
     void tblMaestroAfterOpen(data::Dataset& dataset) override;
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
@@ -111,6 +116,28 @@ protected:
     virtual void tblDetalleAfterDelete(data::Dataset& dataset);
     // The keyboard left that column of the lines' grid.
     virtual void dbgDetalleColExit(int column);
+    // A key typed in a column of the lines the user cannot type in (read
+    // only, a looked-up value) is dropped and the selection moves on, when
+    // FColumnsNotTyped passes them: to the next column, and from the last as
+    // it says. True when the key was taken.
+    virtual bool dbgDetalleKeyPress(QKeyEvent* event);
+    // Enter in the lines stops only at the columns the user can type in or
+    // pick in with their button, when FColumnsNotTyped passes the others.
+    bool EnterStopsAt(const QTableView* grid, int column) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // How the lines' columns the user cannot type in meet the keyboard.
+    // Kept: as any other column. Passed: Enter passes them, a key typed
+    // there is dropped and the selection moves on, from the last column to
+    // the first of the next line. PassedSteppingBack: the same, but from
+    // the last column the selection steps back one (order documents).
+    enum class ColumnsNotTyped
+    {
+        Kept,
+        Passed,
+        PassedSteppingBack,
+    };
+    ColumnsNotTyped FColumnsNotTyped = ColumnsNotTyped::Kept;
 
     // The lines' grid and navigator, laid out in holder.
     void buildLines(QWidget* holder);
@@ -127,6 +154,9 @@ protected:
 private:
     friend class VoucherHeader;
     void orderHeaderKeyboardWalk();
+    // The document's number, typed as the series digit or the whole manual
+    // number, takes digits alone.
+    void takeDigitsAloneInTheNumber();
     // The voucher header the window carries; null for other documents.
     VoucherHeader* m_voucherHeader = nullptr;
     FormTable* m_tblDetalle = nullptr;

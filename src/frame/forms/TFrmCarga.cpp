@@ -14,6 +14,9 @@ TFrmCarga::TFrmCarga(QWidget* owner)
     : QWidget(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FrmCarga"));
+    // It shows that work is going on; the keyboard stays with the window
+    // the user works in, which has it again as soon as this one goes.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Imprimir Reporte"));
     auto* label = new QLabel(QStringLiteral("Generando..."), this);
     label->setObjectName(QStringLiteral("Label1"));

@@ -27,6 +27,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -135,6 +137,8 @@ void FormTable::deleteRow(const Record& record)
 
 namespace {
 
+// Asked when the program ends with something typed and not stored.
+const QString kUnstoredOnExit = QStringLiteral("Hay datos sin grabar en la ventana \"%1\".\r¿Desea grabarlos antes de salir?");
 const QString kNotAuthorizedInsert = QStringLiteral("Usuario No autorizado para Ingresar registro");
 const QString kNotAuthorizedDelete = QStringLiteral("Usuario No autorizado para retirar registro");
 const QString kNotAuthorizedModify = QStringLiteral("Usuario No autorizado para Modificar registro");
@@ -449,6 +453,50 @@ bool TfmMaestroSimple::FormClose()
         return false;
     }
     return true;
+}
+
+bool TfmMaestroSimple::TypingPending() const
+{
+    return tblMaestro->active() && tblMaestro->isEditing();
+}
+
+bool TfmMaestroSimple::SaveTyping()
+{
+    bool saved = false;
+    runCommand([this, &saved] {
+        if (tblMaestro->isEditing())
+            tblMaestro->post();
+        saved = true;
+    });
+    return saved;
+}
+
+void TfmMaestroSimple::DiscardTyping()
+{
+    runCommand([this] {
+        if (tblMaestro->isEditing())
+            tblMaestro->cancel();
+    });
+}
+
+bool TfmMaestroSimple::CloseQuery()
+{
+    if (!TypingPending())
+        return true;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea())
+        frame->mdiArea()->setActiveSubWindow(frame);
+    const int answer = Dialogs::multiButton(windowTitle(), kUnstoredOnExit.arg(windowTitle()), MsgIcon::Question,
+                                            {QStringLiteral("Grabar"), QStringLiteral("Descartar"),
+                                             QStringLiteral("Cancelar")});
+    switch (answer) {
+    case 1:
+        return SaveTyping();
+    case 2:
+        DiscardTyping();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TfmMaestroSimple::closeEvent(QCloseEvent* event)

@@ -92,6 +92,12 @@ public:
     // Text of the status panels (0: dataset state, 1: hint).
     QString statusText(int panel) const;
 
+    // When the program is about to end with something typed and not
+    // stored, the window comes forward and asks whether to store it, drop
+    // it or stay: false when the user stays, or when what was typed could
+    // not be stored (its refusal told), so nothing typed is lost unasked.
+    bool CloseQuery() override;
+
     // --- Components (names are part of the interface) --------------------------
     data::Table* tblMaestro = nullptr;
     data::Table* tblValida = nullptr;
@@ -148,6 +154,13 @@ protected:
     virtual void tbtSalirClick();
     // False refuses the close.
     virtual bool FormClose();
+    // Something typed and not stored: the record being inserted or edited.
+    virtual bool TypingPending() const;
+    // Stores what was typed; false, once its refusal was told, when it was
+    // not stored.
+    virtual bool SaveTyping();
+    // Drops what was typed.
+    virtual void DiscardTyping();
     virtual void LlaveChange(data::Field& sender);
 
     // Hooks ValidarIntegridad on every field of dataset: it acts on the

@@ -13,7 +13,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBMemo.h"
 
-#include <QKeyEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -32,7 +31,9 @@ TfmNotaOrdc::TfmNotaOrdc(QWidget* owner) : LineDocumentForm(owner)
     auto* lines = new QWidget;
     lines->setObjectName(QStringLiteral("tbsDetalle"));
     buildLines(lines);
-    dbgDetalle->installEventFilter(this);
+    // Enter and the keys typed pass the columns the user cannot type in; a
+    // key typed in the last column, read-only, steps back to the one before.
+    FColumnsNotTyped = ColumnsNotTyped::PassedSteppingBack;
     auto* notes = new QWidget;
     notes->setObjectName(QStringLiteral("tbsObservaciones"));
     auto* notesLayout = new QVBoxLayout(notes);
@@ -75,29 +76,6 @@ void TfmNotaOrdc::tblDetalleBeforePost(data::Dataset& dataset)
 QString TfmNotaOrdc::typedItemCode(const QString&) const
 {
     return {};
-}
-
-bool TfmNotaOrdc::dbgDetalleKeyPress(QKeyEvent* event)
-{
-    if (event->text().isEmpty() || !event->text().at(0).isPrint())
-        return false;
-    const int column = dbgDetalle->selectedIndex();
-    if (column < 0 || column >= dbgDetalle->columnCount())
-        return false;
-    data::Field* field = dbgDetalle->columnField(column);
-    const bool readOnly = dbgDetalle->column(column).readOnly || (field && field->readOnly());
-    if (!readOnly)
-        return false;
-    const int last = dbgDetalle->columnCount() - 1;
-    dbgDetalle->setSelectedIndex(column < last ? column + 1 : column - 1);
-    return true;
-}
-
-bool TfmNotaOrdc::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == dbgDetalle && event->type() == QEvent::KeyPress)
-        return dbgDetalleKeyPress(static_cast<QKeyEvent*>(event));
-    return LineDocumentForm::eventFilter(watched, event);
 }
 
 } // namespace zav

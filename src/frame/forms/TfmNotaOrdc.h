@@ -46,11 +46,6 @@ protected:
     // code), empty when none is found or the lines name no item; the line is
     // stored with it.
     virtual QString typedItemCode(const QString& typed) const;
-    // A key typed in a read-only column is dropped and the selection moves
-    // on (to the left from the last column). True when the key was taken.
-    virtual bool dbgDetalleKeyPress(QKeyEvent* event);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     int FValueDecimals = 0;
 };

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -47,7 +48,12 @@ struct TfmOLM::Owned
     QList<QPointer<data::DataSource>> sources;
     // Commands whose keys the form keeps from its controls.
     QList<QPointer<QAction>> commands;
+    // The control of the form that had the keyboard last (a grid, for the
+    // editor of one of its cells).
+    QPointer<QWidget> lastControl;
 };
+
+static QAbstractItemView* viewOf(QWidget* w);
 
 namespace {
 
@@ -82,6 +88,14 @@ void silence(data::Dataset& d)
 // again. A window manager does that by itself; a display without one gives
 // the keyboard to no window, and every key after the first lookup would be
 // lost to the forms.
+//
+// And when the main window activates again (the box closed, the user came
+// back from another program), the keyboard goes to the form the user works
+// in, to the control that had it, or to the form's first control when that
+// one is gone (a cell editor closed while the box was up, the lines of a
+// document deleted by its answer). The toolkit would give it to the main
+// window's first control instead: the toolbar's "Salir", where the next
+// space ends the program.
 class TfmOLM::KeyPreview : public QObject
 {
 public:
@@ -103,9 +117,14 @@ protected:
                 comeFirst();
             return false;
         }
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::WindowActivate)
+            keepTheKeyboardInTheActiveForm(qobject_cast<QWidget*>(watched));
+        if (event->type() == QEvent::FocusIn) {
             if (auto* frame = qobject_cast<QMdiSubWindow*>(watched))
                 handFrameFocusToForm(frame);
+            else
+                rememberControl(qobject_cast<QWidget*>(watched));
+        }
         if (event->type() == QEvent::ShortcutOverride)
             return keepsForTheForm(watched, static_cast<QKeyEvent*>(event)) ||
                    turnsPage(watched, static_cast<QKeyEvent*>(event), false);
@@ -184,6 +203,44 @@ private:
         if (!TfmOLM::focusFirstControl(pages->currentWidget()))
             pages->tabBar()->setFocus(Qt::TabFocusReason);
         return true;
+    }
+
+    // The form's control the keyboard went to, kept for its coming back.
+    static void rememberControl(QWidget* control)
+    {
+        TfmOLM* form = control ? TfmOLM::formOf(control) : nullptr;
+        if (!form)
+            return;
+        // A cell's editor lasts while the cell is typed: the grid stands for it.
+        if (QAbstractItemView* view = viewOf(control); view && form->isAncestorOf(view))
+            control = view;
+        form->m_owned->lastControl = control;
+    }
+
+    // A main window of module windows activated: the keyboard is put in the
+    // form the user works in (the MDI area's active window), before the
+    // toolkit gives it to the window's control that had it, when that one
+    // is not in the form or cannot take it.
+    static void keepTheKeyboardInTheActiveForm(QWidget* window)
+    {
+        if (!window || !window->isWindow())
+            return;
+        auto* area = window->findChild<QMdiArea*>();
+        QMdiSubWindow* frame = area ? area->activeSubWindow() : nullptr;
+        auto* form = frame ? qobject_cast<TfmOLM*>(frame->widget()) : nullptr;
+        if (!form || !form->isVisible())
+            return;
+        QWidget* focus = window->focusWidget();
+        // A control disabled meanwhile (a header's date once the header is
+        // cancelled) would take no keyboard: the toolkit would leave it
+        // nowhere.
+        if (focus && focus->isVisible() && focus->isEnabled() && form->isAncestorOf(focus))
+            return;
+        QWidget* last = form->m_owned->lastControl;
+        if (last && last->isVisible() && last->isEnabled() && form->isAncestorOf(last))
+            last->setFocus(Qt::ActiveWindowFocusReason);
+        else if (!TfmOLM::focusFirstControl(form))
+            frame->setFocus(Qt::ActiveWindowFocusReason);
     }
 
     // The frame of a form that kept the keyboard itself once things settled
@@ -426,17 +483,21 @@ bool TfmOLM::EnterAsTab(QKeyEvent* event)
             int lastCol = model->columnCount() - 1;
             while (lastCol > 0 && grid->isColumnHidden(lastCol))
                 --lastCol;
-            if (col < lastCol) {
-                int next = col + 1;
-                while (next < lastCol && grid->isColumnHidden(next))
-                    ++next;
+            const auto stop = [this, grid](int column) {
+                return !grid->isColumnHidden(column) && EnterStopsAt(grid, column);
+            };
+            int next = col + 1;
+            while (next <= lastCol && !stop(next))
+                ++next;
+            if (next <= lastCol) {
                 grid->setCurrentIndex(model->index(row, next));
                 return true;
             }
-            // Last column: back to the first and on to the next record. At
-            // the end of the data the selection stays on the first column.
+            // Past the last column Enter stops at: back to the first and on
+            // to the next record. At the end of the data the selection stays
+            // on the first column.
             int first = 0;
-            while (first < lastCol && grid->isColumnHidden(first))
+            while (first < lastCol && !stop(first))
                 ++first;
             if (dataGrid) {
                 // The dataset moves, posting the row being typed; a new line
@@ -459,6 +520,11 @@ bool TfmOLM::EnterAsTab(QKeyEvent* event)
         return true;
     focusNextChild();
     enterChoiceOnItsChosenButton();
+    return true;
+}
+
+bool TfmOLM::EnterStopsAt(const QTableView*, int) const
+{
     return true;
 }
 

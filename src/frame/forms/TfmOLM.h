@@ -28,6 +28,7 @@
 
 class QAction;
 class QKeyEvent;
+class QTableView;
 class QToolBar;
 class QToolButton;
 
@@ -52,6 +53,11 @@ public:
     // descendant's close handler may still refuse.
     bool closeForm();
 
+    // Asked of each window open when the program is about to end: false
+    // keeps the program running. A window with nothing typed and unstored
+    // has nothing to ask.
+    virtual bool CloseQuery() { return true; }
+
     // The key preview: the form sees every key typed in it before the focused
     // control does. Returns true when the key was consumed.
     virtual bool FormKeyDown(QKeyEvent* event);
@@ -68,6 +74,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+
+    // Whether Enter, moving on in a grid of the window, stops at that
+    // column: at every column shown, unless a descendant keeps one out of
+    // the walk (the lines' columns the user cannot type in).
+    virtual bool EnterStopsAt(const QTableView* grid, int column) const;
 
     // --- Datasets and data sources the form owns ------------------------------
     // A table named name (its component name) on tableName and indexName;

@@ -413,6 +413,10 @@ QToolButton* AddToolbarButton(QToolBar* toolbar, const QString& name, const QStr
     auto* button = new QToolButton(toolbar);
     button->setObjectName(name);
     button->setAutoRaise(true);
+    // A toolbar button is clicked, never given the keyboard: the keys the
+    // user types belong to the window being worked in, and a space on
+    // "Salir" would end the program.
+    button->setFocusPolicy(Qt::NoFocus);
     if (QAction* command = findActionByName(toolbar, actionName))
         button->setDefaultAction(command);
     button->setProperty("zavButtonMode", int(mode));

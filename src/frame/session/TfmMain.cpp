@@ -7,6 +7,7 @@
 #include "frame/data/ExclusiveYear.h"
 #include "frame/data/SessionYearUse.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/TfmOLM.h"
 #include "frame/menu/MainMenu.h"
 #include "frame/menu/UserRights.h"
 #include "frame/windows/MdiChildren.h"
@@ -521,7 +522,17 @@ void TfmMain::closeEvent(QCloseEvent* event)
     const int answer = Dialogs::message(MsgIcon::Question, QStringLiteral("Salir de ZAVRINO"), Ok | Cancel);
     if (m_hooks.saveToolbars && !m_toolbarFile.isEmpty())
         m_hooks.saveToolbars(m_toolbarFile);
+    // The windows go with the program: each with something typed and not
+    // stored asks first, window by window, and any of them may keep the
+    // program running with what was typed as it was.
     if (answer == Ok) {
+        for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
+            auto* form = qobject_cast<TfmOLM*>(frame->widget());
+            if (form && !form->CloseQuery()) {
+                event->ignore();
+                return;
+            }
+        }
         m_closing = true;
         leaveYear();
         event->accept();

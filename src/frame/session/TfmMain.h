@@ -3,7 +3,8 @@
 // header line (company, year, period) and the status line (user, work
 // folder). On its first activation it runs the log-in and the session start;
 // cancelling either ends the program. A change of session (another company,
-// year or user) and the exit give back the session's use of its year. Every
+// year or user) and the exit give back the session's use of its year. The
+// exit asks, window by window, for what is typed and not stored. Every
 // menu command passes through BeforeCommand first (a balance recalculation
 // running elsewhere holds the commands back; an empty VAT parameter table is
 // reminded of).

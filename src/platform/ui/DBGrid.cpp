@@ -198,6 +198,14 @@ QString DBGrid::currentCellText() const
     return m_model->data(current, Qt::EditRole).toString();
 }
 
+bool DBGrid::columnTakesTyping(int index) const
+{
+    if (index < 0 || index >= columnCount() || isColumnHidden(index) || column(index).readOnly)
+        return false;
+    const data::Field* field = columnField(index);
+    return field && !field->readOnly() && !field->isCalculated();
+}
+
 bool DBGrid::submitCell()
 {
     if (!isEditingCell())
@@ -206,7 +214,11 @@ bool DBGrid::submitCell()
     m_delegate->clearRefused();
     commitData(editor);
     if (m_delegate->refused()) {
+        // The refused value stays to be seen, selected: what the user types
+        // next takes its place, with no Backspace first.
         editor->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->selectAll();
         return false;
     }
     closeEditor(editor, QAbstractItemDelegate::NoHint);

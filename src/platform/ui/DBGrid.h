@@ -57,6 +57,10 @@ public:
     // field on a row being inserted, GridColumn::insertFieldName), and its name.
     data::Field* columnField(int index) const;
     QString columnFieldName(int index) const;
+    // Whether the user can type in that column: a column shown and not
+    // read-only, over a stored field that is not read-only (a calculated or
+    // looked-up value is shown, never typed).
+    bool columnTakesTyping(int index) const;
 
     // The column of the current cell (the grid's selected column).
     int selectedIndex() const;

@@ -214,7 +214,9 @@ TfmNotaFact::TfmNotaFact(QWidget* owner) : LineDocumentForm(owner)
         for (int i = 0; i < values.size() && i < fields.size(); ++i)
             values[i] = fields[i]->coerce(fields[i]->value());
     };
-    dbgDetalle->installEventFilter(this);
+    // Enter and the keys typed pass the lines' columns the user cannot type
+    // in.
+    FColumnsNotTyped = ColumnsNotTyped::Passed;
     resize(1000, 660);
 }
 
@@ -457,6 +459,14 @@ bool TfmNotaFact::FormClose()
         return false;
     }
     return LineDocumentForm::FormClose();
+}
+
+bool TfmNotaFact::EnterStopsAt(const QTableView* grid, int column) const
+{
+    if (grid == dbgDetalle && !dbgDetalle->isColumnHidden(column) &&
+        dbgDetalle->columnFieldName(column) == QLatin1String("NOTAS"))
+        return true;
+    return LineDocumentForm::EnterStopsAt(grid, column);
 }
 
 bool TfmNotaFact::FormKeyDown(QKeyEvent* event)
@@ -1036,33 +1046,6 @@ void TfmNotaFact::tblDetalleAfterDelete(data::Dataset& dataset)
     m_document->DocumentShown();
     LoadDocumentTotals();
     ShowRunningTotals();
-}
-
-bool TfmNotaFact::dbgDetalleKeyPress(QKeyEvent* event)
-{
-    if (event->text().isEmpty() || !event->text().at(0).isPrint())
-        return false;
-    const int column = dbgDetalle->selectedIndex();
-    if (column < 0 || column >= dbgDetalle->columnCount())
-        return false;
-    data::Field* field = dbgDetalle->columnField(column);
-    if (!(dbgDetalle->column(column).readOnly || (field && field->readOnly())))
-        return false;
-    if (column < dbgDetalle->columnCount() - 1) {
-        dbgDetalle->setSelectedIndex(column + 1);
-    } else {
-        dbgDetalle->setSelectedIndex(0);
-        if (!tblDetalle->isEditing())
-            tblDetalle->next();
-    }
-    return true;
-}
-
-bool TfmNotaFact::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == dbgDetalle && event->type() == QEvent::KeyPress && dbgDetalleKeyPress(static_cast<QKeyEvent*>(event)))
-        return true;
-    return LineDocumentForm::eventFilter(watched, event);
 }
 
 void TfmNotaFact::EditLineNotes()

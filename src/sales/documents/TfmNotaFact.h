@@ -241,6 +241,9 @@ protected:
     void FormShow() override;
     bool FormClose() override;
     bool FormKeyDown(QKeyEvent* event) override;
+    // Enter stops at the lines' notes too: read-only in the grid, they are
+    // typed in their own editor, which F4 opens there.
+    bool EnterStopsAt(const QTableView* grid, int column) const override;
     void tbtImprimirClick() override;
 
     void tblMaestroAfterOpen(data::Dataset& dataset) override;
@@ -292,9 +295,6 @@ protected:
     void tblDetalleBeforeDelete(data::Dataset& dataset) override;
     void tblDetalleAfterDelete(data::Dataset& dataset) override;
     virtual void tblDetalleAfterCancel(data::Dataset& dataset);
-    // A key typed in a read-only column is dropped and the selection moves
-    // on: to the next column, or from the last to the first of the next row.
-    virtual bool dbgDetalleKeyPress(QKeyEvent* event);
     // The navigator's post of the header: a line being entered is saved
     // first, or dropped ("Grabar cambios en el detalle?").
     virtual bool DBNavigator1BeforeAction(int button);
@@ -303,7 +303,6 @@ protected:
     void sbSrchCusClick();
     void bbSrchFnteClick();
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The small grid of the current line's item's stock in each warehouse
     // ("BODEGA", "EXISTENCIA" at the session month's close): a kind builds

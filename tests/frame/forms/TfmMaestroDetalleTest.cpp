@@ -11,10 +11,13 @@
 #include "platform/ui/DBNavigator.h"
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
+#include "support/ProgramMainWindow.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempStore.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTest>
@@ -275,6 +278,87 @@ TEST_F(DocumentForm, LinesAreTypedOneAfterTheOtherFromTheKeyboardAlone)
     EXPECT_EQ(form->tblDetalle->state(), DatasetState::Browse);
     EXPECT_EQ(lines(), 2);
     EXPECT_EQ(KeyTyping::focused(), form->dbgDetalle);
+}
+
+// Leaving the program ("Salir") with a line or a header typed and not
+// stored: the window asks, and its answer stores what was typed, drops it,
+// or keeps the program running with it as it was; a store refused keeps
+// the program running too, with its refusal told.
+struct ExitCase
+{
+    const char* name;
+    bool lineTyped; // else a new header typed
+    int answer;     // the button of the window's question, 0 its close box
+    bool refused;   // the store fails
+    bool ends;
+    double stored;  // the lines' total stored
+};
+
+TEST_F(DocumentForm, LeavingTheProgramAsksForWhatIsTypedAndLosesNothingUnasked)
+{
+    using test::KeyTyping;
+    const ExitCase cases[] = {
+        {"line stored", true, 1, false, true, 7.0},
+        {"line dropped", true, 2, false, true, 0.0},
+        {"line kept, Cancelar", true, 3, false, false, 0.0},
+        {"line kept, box closed", true, 0, false, false, 0.0},
+        {"line refused", true, 1, true, false, 0.0},
+        {"header stored", false, 1, false, true, 0.0},
+        {"header kept", false, 3, false, false, 0.0},
+    };
+    ui::GridColumn item;
+    item.fieldName = QStringLiteral("ITEM");
+    ui::GridColumn value;
+    value.fieldName = QStringLiteral("VALOR");
+    form->dbgDetalle->setColumns({item, value});
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts.store()->execute(QStringLiteral("DELETE FROM TBLDOCIT"));
+        ts.store()->execute(QStringLiteral("DELETE FROM TBLDOCCB WHERE NUMERO <> '000001'"));
+        test::ProgramMainWindow program;
+        QMdiSubWindow* frame = program.main().mdiArea()->addSubWindow(form);
+        frame->show();
+        form->tblMaestro->refresh();
+        form->tblMaestro->first();
+        form->failAfterTotals = c.refused;
+        if (c.lineTyped) {
+            // The value is still in its cell's editor, not yet in the line.
+            program.main().mdiArea()->setActiveSubWindow(frame);
+            form->dbgDetalle->setFocus();
+            KeyTyping::press(Qt::Key_Down);
+            KeyTyping::type(QStringLiteral("A"));
+            KeyTyping::press(Qt::Key_Return);
+            KeyTyping::type(QStringLiteral("7"));
+            ASSERT_EQ(form->tblDetalle->state(), DatasetState::Insert);
+        } else {
+            form->tblMaestro->insert();
+            form->tblMaestro->fieldByName(QStringLiteral("NUMERO"))->setAsString(QStringLiteral("000002"));
+        }
+        dialogs.clear();
+        dialogs.reply(Ok).reply(c.answer);
+        program.main().mnuSalirClick();
+        ASSERT_GE(dialogs.requests().size(), 2) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs.requests()[1].captions.mid(0, 3),
+                  (QStringList{QStringLiteral("Grabar"), QStringLiteral("Descartar"), QStringLiteral("Cancelar")}));
+        EXPECT_EQ(program.ended(), c.ends);
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM TBLDOCIT")), c.stored);
+        if (c.refused)
+            EXPECT_TRUE(dialogs.shown(QStringLiteral("Falla simulada")));
+        if (!c.lineTyped)
+            EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM TBLDOCCB WHERE NUMERO = '000002'")), c.ends ? 1 : 0);
+        if (!c.ends) {
+            // What was typed is there as it was, to be finished.
+            EXPECT_EQ((c.lineTyped ? form->tblDetalle : form->tblMaestro)->state(), DatasetState::Insert);
+            if (c.lineTyped)
+                EXPECT_TRUE(form->dbgDetalle->currentCellText().startsWith(u'7')) << form->dbgDetalle->currentCellText().toStdString();
+        }
+        // The window is the fixture's again, nothing typed left.
+        form->failAfterTotals = false;
+        form->tblDetalle->cancel();
+        form->tblMaestro->cancel();
+        frame->setWidget(nullptr);
+        form->setParent(nullptr);
+    }
 }
 
 }  // namespace tfm_maestro_detalle_test

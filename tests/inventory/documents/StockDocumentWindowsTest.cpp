@@ -66,6 +66,24 @@ protected:
 
     TfmSalidaInv* open() { return test::OpenFromMenu<TfmSalidaInv>("TfmSalidaInv", [this] { return told(); }); }
 
+    // A return window with a line of item LOCAL typed by keys up to its
+    // quantity: warehouse 01, offset account 613505.
+    TfmDevolucionInv* returnToItsQuantity()
+    {
+        auto* form = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
+        if (!form)
+            return nullptr;
+        startDocumentByKeys(form);
+        KeyTyping::press(Qt::Key_Insert);
+        KeyTyping::type(QStringLiteral("LOCAL"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("613505"));
+        KeyTyping::press(Qt::Key_Return);
+        return form;
+    }
+
     // A saved exit of source 15 with the given lines (units), typed through
     // the datasets.
     void saveExit(TfmNotaInv* form, std::initializer_list<double> units)
@@ -446,16 +464,8 @@ TEST_F(StockDocumentWindowsTest, AValueTypedInAReturnStays)
 TEST_F(StockDocumentWindowsTest, AReturnRefusesAValueBelowZero)
 {
     insertItemStock(QStringLiteral("LOCAL"), QStringLiteral("02"), QStringLiteral("143511"), 2.0, -200.0, -100.0);
-    auto* form = test::OpenFromMenu<TfmDevolucionInv>("TfmDevolucionInv", [this] { return told(); });
+    TfmDevolucionInv* form = returnToItsQuantity();
     ASSERT_NE(form, nullptr);
-    startDocumentByKeys(form);
-    KeyTyping::press(Qt::Key_Insert);
-    KeyTyping::type(QStringLiteral("LOCAL"));
-    KeyTyping::press(Qt::Key_Return);
-    KeyTyping::type(QStringLiteral("01"));
-    KeyTyping::press(Qt::Key_Return);
-    KeyTyping::type(QStringLiteral("613505"));
-    KeyTyping::press(Qt::Key_Return);
     KeyTyping::type(QStringLiteral("1"));
     KeyTyping::press(Qt::Key_Return);
     dialogs.clear();
@@ -477,6 +487,37 @@ TEST_F(StockDocumentWindowsTest, AReturnRefusesAValueBelowZero)
     form->tblDetalle->cancel();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0);
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB WHERE BDGAMIN = '02'")), "2|-200");
+}
+
+// A value its cell refused stays there selected: the next value typed takes
+// its place, with no Backspace first.
+TEST_F(StockDocumentWindowsTest, ACellTakesTheNextValueTypedAfterARefusedOne)
+{
+    TfmDevolucionInv* form = returnToItsQuantity();
+    ASSERT_NE(form, nullptr);
+    const struct
+    {
+        const char* field;
+        const char* refused;
+        QString told;
+        const char* then;
+        double taken;
+    } cases[] = {
+        {"CANEMVI", "-1", QStringLiteral("La cantidad debe ser mayor de cero"), "3", 3},
+        {"VRDBMVK", "-100", kReturnValueBelowZeroMessage, "0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).fieldName, QLatin1String(c.field));
+        dialogs.clear();
+        KeyTyping::type(QString::fromLatin1(c.refused));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), QStringList{c.told});
+        KeyTyping::type(QString::fromLatin1(c.then));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QString::fromLatin1(c.field))->asFloat(), c.taken) << told();
+    }
+    form->tblDetalle->cancel();
 }
 
 // An item typed after a space is found without it, and so it is stored:

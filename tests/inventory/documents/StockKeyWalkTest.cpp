@@ -55,6 +55,9 @@ void PrintTo(const Window& w, std::ostream* out)
 // The steps of the walk each window takes in every run, and its seed.
 const int kSteps = 300;
 const quint64 kSeed = 20240301;
+// The walk with real boxes: its steps and seed.
+const int kRealBoxSteps = 300;
+const quint64 kRealBoxSeed = 8;
 
 class StockKeyWalkFixture : public test::InventoryFixture
 {
@@ -205,6 +208,18 @@ TEST_P(StockKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
     std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
 }
 
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened, the keyboard is back
+// in it, and no key ends the program.
+TEST_P(StockKeyWalkTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    KeyWalk walk(books, walked(GetParam()));
+    walk.showRealBoxes();
+    const std::string failure = walk.walk(KeyWalk::seed(kRealBoxSeed), KeyWalk::steps(kRealBoxSteps));
+    EXPECT_EQ(failure, "");
+    std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
+}
+
 // The faults walks found, each as the keys that found it, typed again on
 // the window it was found in.
 using Replay = test::Fault<Window>;
@@ -234,6 +249,14 @@ const Replay kReplays[] = {
     // nothing in it that took one, Escape included; the walk typed on into
     // it for the rest of its steps and stored nothing more.
     {"ACalendarLeftOpenOverAHeaderNoLongerEdited", kWindows[4], nullptr, 12, 560},
+    // A document deleted (Ctrl+Supr, its question answered Enter) while a
+    // cell of its line was typed: the cell's editor went with the lines,
+    // and the main window, active again, gave the keyboard to its first
+    // control, the toolbar's "Salir".
+    {"ADocumentDeletedFromATypedCell", kWindows[1],
+     "Ctrl+Ins|Home|Shift+End|\"13\"|Enter|\"1\"|Enter|Home|Shift+End|\"10032024\"|Enter|Enter|\"LOCAL\"|Enter|"
+     "\"01\"|Enter|\"613505\"|Enter|\"1\"|Ctrl+Del|Enter",
+     0, 0, true},
 };
 
 class StockKeyWalkReplay : public StockKeyWalkFixture, public ::testing::WithParamInterface<Replay>

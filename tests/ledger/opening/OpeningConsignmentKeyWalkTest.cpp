@@ -51,6 +51,8 @@ void PrintTo(const Window& w, std::ostream* out)
 }
 
 const int kSteps = 300;
+// The steps of the walk with real boxes.
+const int kRealBoxSteps = 300;
 const quint64 kSeed = 20260315;
 
 // The ledger's company-year with the real journal and item tables in place
@@ -387,6 +389,17 @@ protected:
 };
 
 } // namespace
+
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened the keyboard is back
+// in it, and no key ends the program.
+TEST_P(OpeningConsignmentKeyWalkTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    KeyWalk walk(*books, walked(GetParam()));
+    walk.showRealBoxes();
+    EXPECT_EQ(walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kRealBoxSteps)), "");
+    std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
+}
 
 TEST_P(OpeningConsignmentKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {

@@ -77,6 +77,8 @@ Window withoutPicking(Window w)
 
 // The steps of the walk each window takes in every run, and its seed.
 const int kSteps = 300;
+// The steps of the walk with real boxes.
+const int kRealBoxSteps = 300;
 const quint64 kSeed = 20060301;
 
 // The open invoice of C001 and the open bill of P001 the fixture holds,
@@ -224,6 +226,17 @@ class VoucherKeyWalkTest : public VoucherKeyWalkFixture, public ::testing::WithP
 };
 
 } // namespace
+
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened the keyboard is back
+// in it, and no key ends the program.
+TEST_P(VoucherKeyWalkTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    KeyWalk walk(books, walked(GetParam()));
+    walk.showRealBoxes();
+    EXPECT_EQ(walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kRealBoxSteps)), "");
+    std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
+}
 
 TEST_P(VoucherKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {

@@ -22,6 +22,8 @@ namespace zav::test::adjustment_voucher_key_walk_test {
 namespace {
 
 const int kSteps = 300;
+// The steps of the walk with real boxes.
+const int kRealBoxSteps = 300;
 const quint64 kSeed = 20060331;
 
 class AdjustmentVoucherKeyWalkTest : public InventoryVoucherFixture
@@ -82,6 +84,17 @@ protected:
 };
 
 } // namespace
+
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened the keyboard is back
+// in it, and no key ends the program.
+TEST_F(AdjustmentVoucherKeyWalkTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    KeyWalk walk(books, walked());
+    walk.showRealBoxes();
+    EXPECT_EQ(walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kRealBoxSteps)), "");
+    std::printf("%s: %s\n", "TfmHistAjusteInf", walk.summary().toUtf8().constData());
+}
 
 TEST_F(AdjustmentVoucherKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {

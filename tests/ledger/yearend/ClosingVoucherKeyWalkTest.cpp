@@ -23,6 +23,8 @@ namespace zav::test::closing_voucher_key_walk_test {
 namespace {
 
 const int kSteps = 300;
+// The steps of the walk with real boxes.
+const int kRealBoxSteps = 300;
 const quint64 kSeed = 20061231;
 const QString kClosingLines = QStringLiteral("l.FNTEMVK = '55'");
 
@@ -113,6 +115,17 @@ protected:
 };
 
 } // namespace
+
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened the keyboard is back
+// in it, and no key ends the program.
+TEST_F(ClosingVoucherKeyWalkTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    KeyWalk walk(books, walked());
+    walk.showRealBoxes();
+    EXPECT_EQ(walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kRealBoxSteps)), "");
+    std::printf("%s: %s\n", "TfmNotaAsientoCie", walk.summary().toUtf8().constData());
+}
 
 TEST_F(ClosingVoucherKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {

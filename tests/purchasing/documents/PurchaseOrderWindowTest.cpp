@@ -199,6 +199,30 @@ protected:
 
 } // namespace
 
+// Enter in the lines stops only at the columns the user types in: from the
+// units ordered it passes the units received, read-only, to the unit
+// value; a key typed in the units received is dropped and the selection
+// moves on.
+TEST_F(PurchaseOrderWindowTest, EnterInTheLinesStopsOnlyWhereTheUserTypes)
+{
+    TfmOrdenCompra* form = startOrder();
+    ASSERT_NE(form, nullptr);
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::type(QStringLiteral("a1"));
+    const char* const walk[] = {"CAPDOCP", "VUNIOCP", "PODSOCP", "PIVAOCP", "BODEGENT"};
+    for (const char* next : walk) {
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(column(form->dbgDetalle), QLatin1String(next));
+    }
+    form->dbgDetalle->setSelectedIndex(4);
+    KeyTyping::type(QStringLiteral("5"));
+    EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("VUNIOCP"));
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CADSOCP"))->asFloat(), 0.0);
+}
+
 TEST_F(PurchaseOrderWindowTest, OrderTypedFromSupplierToItsSecondLineIsSavedWithItsTotals)
 {
     TfmOrdenCompra* form = startOrder();

@@ -44,6 +44,8 @@ void PrintTo(const Window& w, std::ostream* out)
 
 // The steps of the walk each window takes in every run, and its seed.
 const int kSteps = 300;
+// The steps of the walk with real boxes.
+const int kRealBoxSteps = 300;
 const quint64 kSeed = 20240301;
 
 class ReceiptKeyWalkTest : public test::GoodsReceiptFixture, public ::testing::WithParamInterface<Window>
@@ -226,6 +228,17 @@ protected:
 };
 
 } // namespace
+
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened the keyboard is back
+// in it, and no key ends the program.
+TEST_P(ReceiptKeyWalkTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    KeyWalk walk(books, walked(GetParam()));
+    walk.showRealBoxes();
+    EXPECT_EQ(walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kRealBoxSteps)), "");
+    std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
+}
 
 TEST_P(ReceiptKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {

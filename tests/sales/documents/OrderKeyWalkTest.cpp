@@ -15,6 +15,8 @@ using test::KeyWalk;
 namespace {
 
 const int kSteps = 300;
+// The steps of the walk with real boxes.
+const int kRealBoxSteps = 300;
 const quint64 kSeed = 20240302;
 
 class OrderKeyWalkTest : public test::OrderWindowFixture
@@ -51,6 +53,17 @@ protected:
 };
 
 } // namespace
+
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened the keyboard is back
+// in it, and no key ends the program.
+TEST_F(OrderKeyWalkTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    KeyWalk walk(books, walked());
+    walk.showRealBoxes();
+    EXPECT_EQ(walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kRealBoxSteps)), "");
+    std::printf("%s: %s\n", "TfmPedidoCli", walk.summary().toUtf8().constData());
+}
 
 TEST_F(OrderKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {

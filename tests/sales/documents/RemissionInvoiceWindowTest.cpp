@@ -61,6 +61,13 @@ protected:
             KeyTyping::press(Qt::Key_Return);
         ASSERT_EQ(column(grid), field);
     }
+    // Enter passes the columns the user cannot type in: the arrows reach them.
+    static void arrowToColumn(ui::DBGrid* grid, const QString& field)
+    {
+        for (int i = 0; i < grid->columnCount() && column(grid) != field; ++i)
+            KeyTyping::press(Qt::Key_Right);
+        ASSERT_EQ(column(grid), field);
+    }
     static void pressUntilFocus(const char* name)
     {
         for (int i = 0; i < 15 && KeyTyping::focusName() != name; ++i)
@@ -112,9 +119,10 @@ protected:
         goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
         KeyTyping::type(quantity);
     }
+    // Enter from the last column the user types in stores the line.
     void storeLine(TfmFactRemision* form)
     {
-        goToColumn(form->dbgDetalle, QStringLiteral("vlrneto"));
+        goToColumn(form->dbgDetalle, QStringLiteral("PIVAFAC"));
         KeyTyping::press(Qt::Key_Return);
     }
     QString remitted() { return zav::test::RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV, CANSFAC FROM TBLREMIT") + zav::test::InWrittenOrder(*ts.store()), {}, QStringLiteral(":"), QStringLiteral(" ")); }
@@ -193,7 +201,7 @@ TEST_F(RemissionInvoiceWindowTest, NoToTheRepeatedItemRefusesTheNextStoreUntilAK
     EXPECT_EQ(factText(*form->tblDetalle, "CDGOINV"), QStringLiteral("A"));
     dialogs.clear();
     dialogs.reply(No);
-    goToColumn(form->dbgDetalle, QStringLiteral("REFEFAC"));
+    arrowToColumn(form->dbgDetalle, QStringLiteral("REFEFAC"));
     KeyTyping::type(QStringLiteral("x"));
     EXPECT_EQ(dialogs.texts(), QStringList{kRemissionInvoiceRepeatedQuestion}) << told();
     EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));

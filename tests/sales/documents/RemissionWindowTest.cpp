@@ -306,7 +306,7 @@ TEST_F(RemissionWindowTest, ABarCodeTypedForTheItemBecomesTheItemsCodeAsTheColum
     KeyTyping::type(QStringLiteral("7701234500017"));
     KeyTyping::press(Qt::Key_Return);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
-    EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("DESCREM"));
+    EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("BODEREM"));
     // The item's own code, and what comes with it.
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("A"));
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("DESCREM"))->asString(), QStringLiteral("ARTICULO A"));

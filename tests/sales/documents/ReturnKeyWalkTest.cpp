@@ -15,6 +15,8 @@ using test::KeyWalk;
 namespace {
 
 const int kSteps = 300;
+// The steps of the walk with real boxes.
+const int kRealBoxSteps = 300;
 const quint64 kSeed = 20240320;
 
 class ReturnKeyWalkTest : public test::ReturnWindowFixture
@@ -62,6 +64,18 @@ class ReturnKeyWalkReplay : public ReturnKeyWalkTest, public ::testing::WithPara
 };
 
 } // namespace
+
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened the keyboard is back
+// in it, and no key ends the program.
+TEST_F(ReturnKeyWalkTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    more = test::ReturnCompany(dm.AdsLocal()).invoice({{"A", 6, 150, 100}});
+    KeyWalk walk(books, walked());
+    walk.showRealBoxes();
+    EXPECT_EQ(walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kRealBoxSteps)), "");
+    std::printf("TfmDevVentas: %s\n", walk.summary().toUtf8().constData());
+}
 
 TEST_F(ReturnKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {

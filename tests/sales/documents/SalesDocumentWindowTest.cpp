@@ -418,6 +418,22 @@ TEST_F(SalesDocumentWindowTest, TheNumberTakesTheSeriesOrTheWholeNumberAndWarnsO
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 }
 
+// The series digit takes digits alone: a letter is refused as it is typed,
+// not at the save of the first line. In the lines Enter passes the
+// description, read-only, from the item to the quantity.
+TEST_F(SalesDocumentWindowTest, TheSeriesDigitRefusesALetterAndEnterPassesTheColumnsNotTyped)
+{
+    ProbeSale* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("fv"), QStringLiteral("C1"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEFAC"))->asString(), QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::type(QStringLiteral("a"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("CANSFAC"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+}
+
 TEST_F(SalesDocumentWindowTest, CtrlIUAndDReachTheInstalmentPlanWhereverTheKeyboardIs)
 {
     ProbeSale* form = open();

@@ -16,6 +16,8 @@ namespace {
 
 // The steps of the walk in every run, and its seed.
 const int kSteps = 300;
+// The steps of the walk with real boxes.
+const int kRealBoxSteps = 300;
 const quint64 kSeed = 20240315;
 
 class ServiceInvoiceKeyWalkTest : public test::ServiceInvoiceFixture
@@ -57,6 +59,17 @@ protected:
 };
 
 } // namespace
+
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened the keyboard is back
+// in it, and no key ends the program.
+TEST_F(ServiceInvoiceKeyWalkTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    KeyWalk walk(books, walked());
+    walk.showRealBoxes();
+    EXPECT_EQ(walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kRealBoxSteps)), "");
+    std::printf("%s: %s\n", "TfmFactServ", walk.summary().toUtf8().constData());
+}
 
 TEST_F(ServiceInvoiceKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {

@@ -92,6 +92,20 @@ protected:
         ASSERT_EQ(form->dblcbCarrier->currentText(), QStringLiteral("800111222-TRANSPORTES RAPIDOS"));
         KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
     }
+    // The dispatch window as the key walk opens and types it.
+    test::KeyWalk::Window walked()
+    {
+        test::KeyWalk::Window window;
+        window.name = QStringLiteral("TfmDespacho");
+        window.open = [this]() -> LineDocumentForm* {
+            return test::OpenFromMenu<LineDocumentForm>("TfmDespacho", [this] { return told(); });
+        };
+        window.values = {{QStringLiteral("CDGOCLI"), {QStringLiteral("C1")}},
+                         {QStringLiteral("CDGOCTY"), {QStringLiteral("05001")}},
+                         {QStringLiteral("NOMBDSP"), {QStringLiteral("ALMACEN")}},
+                         {QStringLiteral("AFORO"), {QStringLiteral("1000")}}};
+        return window;
+    }
 };
 
 } // namespace
@@ -213,6 +227,19 @@ TEST_F(DispatchWindowTest, ThePendingDispatchDialogWritesItsTicksOnlyOnAccept)
 
 // --- The random key walk ----------------------------------------------------------
 
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened the keyboard is back
+// in it, and no key ends the program.
+TEST_F(DispatchWindowTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
+    books.addNumberedTable(QStringLiteral("TBLDESPCB"), QStringLiteral("DESPACHO"), QStringLiteral("98"));
+    test::KeyWalk walk(books, walked());
+    walk.showRealBoxes();
+    EXPECT_EQ(walk.walk(test::KeyWalk::seed(20261215), test::KeyWalk::steps(300)), "");
+    std::printf("TfmDespacho: %s\n", walk.summary().toUtf8().constData());
+}
+
 // Whatever is typed, pressed and answered, the books stay whole and the
 // orders' numbers follow their counter; at the end every invoice marked as
 // dispatched is on exactly one line of its order and every order's totals
@@ -221,16 +248,7 @@ TEST_F(DispatchWindowTest, KeepsTheBooksAndTheOrdersWholeUnderAnyWalkOfKeys)
 {
     test::LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};
     books.addNumberedTable(QStringLiteral("TBLDESPCB"), QStringLiteral("DESPACHO"), QStringLiteral("98"));
-    test::KeyWalk::Window window;
-    window.name = QStringLiteral("TfmDespacho");
-    window.open = [this]() -> LineDocumentForm* {
-        return test::OpenFromMenu<LineDocumentForm>("TfmDespacho", [this] { return told(); });
-    };
-    window.values = {{QStringLiteral("CDGOCLI"), {QStringLiteral("C1")}},
-                     {QStringLiteral("CDGOCTY"), {QStringLiteral("05001")}},
-                     {QStringLiteral("NOMBDSP"), {QStringLiteral("ALMACEN")}},
-                     {QStringLiteral("AFORO"), {QStringLiteral("1000")}}};
-    test::KeyWalk walk(books, window);
+    test::KeyWalk walk(books, walked());
     const std::string failure = walk.walk(test::KeyWalk::seed(20261215), test::KeyWalk::steps(2000));
     EXPECT_EQ(failure, "");
     EXPECT_EQ(rows(QStringLiteral("SELECT F.CBTEFAC FROM TBLFACCB F WHERE F.FMENPDC = '1' AND (SELECT COUNT(*) FROM "

@@ -44,6 +44,9 @@ void PrintTo(const Window& w, std::ostream* out)
 }
 
 const int kSteps = 300;
+// The steps of the walk with real boxes.
+const int kRealBoxSteps = 300;
+const quint64 kSeed = 20240307;
 
 class FiscalInvoiceWalkFixture : public test::FiscalInvoiceFixture
 {
@@ -144,6 +147,17 @@ class FiscalInvoiceKeyWalkTest : public FiscalInvoiceWalkFixture, public ::testi
 };
 
 } // namespace
+
+// The boxes really shown and answered by keys, over the program's main
+// window: after each box or search the window opened the keyboard is back
+// in it, and no key ends the program.
+TEST_P(FiscalInvoiceKeyWalkTest, KeepsTheKeyboardInTheWindowThroughRealBoxes)
+{
+    KeyWalk walk(books, walked(GetParam()));
+    walk.showRealBoxes();
+    EXPECT_EQ(walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kRealBoxSteps)), "");
+    std::printf("%s: %s\n", GetParam().name, walk.summary().toUtf8().constData());
+}
 
 TEST_P(FiscalInvoiceKeyWalkTest, KeepsTheBooksAndTheFiscalMemoryWholeUnderAnyWalkOfKeys)
 {

@@ -24,6 +24,7 @@
 #include "platform/os/InstallConfig.h"
 
 #include <QString>
+#include <functional>
 
 namespace zav {
 
@@ -42,20 +43,30 @@ public:
         bool created = false;
     };
 
+    // What a new demo's year gets once its tables are loaded, given the
+    // year's folder and the demo data folder: the openings, entered by the
+    // rules of the opening-balances window, which this room does not reach
+    // (app/demo/DemoCompany passes them). Throws data::DataError.
+    using YearOpening = std::function<void(const QString& yearFolder, const QString& demoFolder)>;
+
     // Makes the demo in dir unless it is there, on the engine of database
     // (connection settings, as InstallConfig::connectionSettings() gives
     // them); fills result. False with the reason in *error (a demo made on
     // another engine, a server that cannot be reached); a creation that
     // failed leaves no half demo behind.
     static bool ensure(const QString& dir, const QString& dataDir, int year,
-                       const os::InstallConfig::Database& database, Result* result, QString* error);
+                       const os::InstallConfig::Database& database, Result* result, QString* error,
+                       const YearOpening& opening = {});
     static bool ensure(const QString& dir, const QString& dataDir, int year, Result* result, QString* error)
     {
         return ensure(dir, dataDir, year, {}, result, error);
     }
 
     // Loads every <TABLE>.csv of folder into the table of that name of the
-    // company-year folder; returns the rows loaded. Throws data::DataError.
+    // company-year (or installation) folder and copies the folder's settings
+    // files (*.INI) beside its tables, as their windows would have written
+    // them (a file already there is kept); returns the rows loaded. Throws
+    // data::DataError.
     static qint64 LoadDemoTables(const QString& csvFolder, const QString& yearFolder);
 
     // A password of 12 upper-case letters and digits (the log-in types upper

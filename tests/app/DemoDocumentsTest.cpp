@@ -1,0 +1,598 @@
+// On the demo as the demo command makes it, the program's own session (the
+// demo user logged in, the demo company's year entered in March): every
+// document window the main menu opens stores a document typed by keys,
+// with nothing added to the masters first, and afterwards the books the
+// documents posted are whole (LedgerInvariants.h). A window whose document
+// is not stored is named, with what the user was told and where the
+// keyboard stopped.
+//
+// Each case is typed as a clerk types it: the keys of a line of the table
+// go to whatever has the keyboard ("@name" presses Enter until the control
+// or grid column named has it; "=text" types; "!button" clicks a button no
+// key reaches; any other entry is a key). A modal window the keys open (a
+// search, a selection) takes the keys its case gives it; a question is
+// answered as its case says, any other cautiously.
+#include "admin/DataAdministrationWindows.h"
+#include "app/demo/DemoCompany.h"
+#include "frame/admin/AdminWindows.h"
+#include "frame/core/Parametros.h"
+#include "frame/core/PasswordHash.h"
+#include "frame/data/TdmGlobal.h"
+#include "frame/forms/LineDocumentForm.h"
+#include "frame/menu/FollowUpWindows.h"
+#include "frame/menu/MenuWindows.h"
+#include "frame/session/DemoInstallation.h"
+#include "frame/session/TfmIniSesion.h"
+#include "frame/session/TfmLogin.h"
+#include "frame/session/TfmMain.h"
+#include "frame/windows/MdiChildren.h"
+#include "frame/windows/WindowRegistry.h"
+#include "inventory/InventoryWindows.h"
+#include "ledger/LedgerWindows.h"
+#include "ledger_reports/LedgerReportWindows.h"
+#include "partners/PartnersWindows.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Store.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DBGrid.h"
+#include "purchasing/PurchasingWindows.h"
+#include "sales/SalesWindows.h"
+#include "sales_reports/SalesReportWindows.h"
+#include "support/KeyTyping.h"
+#include "support/LedgerInvariants.h"
+#include "support/LocaleFixture.h"
+#include "support/SourceTree.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+
+namespace demo_documents_test {
+
+using namespace zav;
+using zav::test::KeyTyping;
+
+namespace {
+
+// What a modal window the keys open is given: its class, and its keys.
+struct Modal
+{
+    const char* window;
+    const char* keys;
+};
+
+// A question whose text holds text is answered with button.
+struct Answer
+{
+    const char* text;
+    int button;
+};
+
+struct DocumentCase
+{
+    const char* window; // the class the command opens
+    const char* action; // the menu command
+    int choice;         // the answer to the command's own question, 0 when it asks none
+    const char* keys;
+    QList<Modal> modals;
+    QList<Answer> answers;
+    // A count of stored rows, and by how much the document raises it.
+    const char* stored;
+    int rows;
+};
+
+void PrintTo(const DocumentCase& c, std::ostream* out)
+{
+    *out << c.window;
+}
+
+// The control with the keyboard as a case names it: its object name, or a
+// grid's with the field of its current column ("dbgDetalle:CDGOCTA").
+QString focusText()
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w)
+        return QStringLiteral("<sin foco>");
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (auto* grid = qobject_cast<ui::DBGrid*>(p))
+            return grid->objectName() + u':' + grid->columnFieldName(grid->selectedIndex());
+    return w->objectName();
+}
+
+bool focusIs(const QString& target)
+{
+    const QString now = focusText();
+    return now == target || (!target.contains(u':') && now.section(u':', 0, 0) == target);
+}
+
+void flushDeletes()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Answers the program's messages as the case says; records every one.
+class CaseAnswers : public DialogResponder
+{
+public:
+    CaseAnswers() : m_previous(Dialogs::responder()) { Dialogs::setResponder(this); }
+    ~CaseAnswers() override { Dialogs::setResponder(m_previous); }
+
+    void start(const DocumentCase* c)
+    {
+        m_case = c;
+        texts.clear();
+    }
+
+    DialogAnswer answer(const DialogRequest& request) override
+    {
+        texts << request.text;
+        DialogAnswer a;
+        if (request.kind == DialogRequest::MultiButton) {
+            a.button = m_case && m_case->choice > 0 ? m_case->choice : 0;
+            a.accepted = a.button != 0;
+            return a;
+        }
+        if (request.kind != DialogRequest::Message)
+            return a; // prompts and files: cancelled
+        if (m_case)
+            for (const Answer& given : m_case->answers)
+                if (request.text.contains(QString::fromUtf8(given.text)) && (request.buttons & given.button)) {
+                    a.button = given.button;
+                    a.accepted = true;
+                    return a;
+                }
+        a.button = request.buttons & No       ? No
+                   : request.buttons & Cancel ? Cancel
+                   : request.buttons & Ok     ? Ok
+                                              : NoButton;
+        a.accepted = true;
+        return a;
+    }
+
+    QStringList texts;
+
+private:
+    DialogResponder* m_previous = nullptr;
+    const DocumentCase* m_case = nullptr;
+};
+
+} // namespace
+
+class DemoDocuments : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() {}
+
+    void SetUp() override
+    {
+        setPasswordHashLimits({1, 0});
+        m_oldConfig = qgetenv("ZAVRINO_CONFIG");
+        m_oldUserDir = qgetenv("ZAVRINO_USER_DIR");
+        qputenv("ZAVRINO_USER_DIR", m_userDir.path().toLocal8Bit());
+        const int year = QDate::currentDate().year();
+        DemoInstallation::Result made;
+        QString error;
+        ASSERT_TRUE(DemoCompany::Ensure(m_dir.path(), test::sourcePath(QStringLiteral("data")), year, {}, &made, &error))
+            << error.toStdString();
+        qputenv("ZAVRINO_CONFIG", made.configPath.toLocal8Bit());
+        RegisterMenuWindows();
+        RegisterAdminWindows();
+        RegisterFollowUpWindows();
+        RegisterLedgerWindows();
+        RegisterPartnersWindows();
+        RegisterInventoryWindows();
+        RegisterSalesWindows();
+        RegisterPurchasingWindows();
+        RegisterLedgerReportWindows();
+        RegisterSalesReportWindows();
+        RegisterDataAdministrationWindows();
+        gParams = Parametros{};
+        m_global = std::make_unique<TdmGlobal>();
+        m_main = std::make_unique<TfmMain>();
+        m_main->resize(1400, 950);
+        // The log-in and the session as the demo user answers them: the demo
+        // company, this year, March.
+        TfmMain& main = *m_main;
+        QTimer::singleShot(0, main.loginDialog(), [&main, made, year]() {
+            QTest::keyClicks(main.loginDialog()->dedLogin(), made.user);
+            QTest::keyClicks(main.loginDialog()->dedPasw(), made.password);
+            QTest::keyClick(main.loginDialog()->dedPasw(), Qt::Key_Return);
+            main.loginDialog()->btOk()->click();
+            QTimer::singleShot(0, main.sessionDialog(), [&main, year]() {
+                TfmIniSesion* s = main.sessionDialog();
+                s->lbEmpresa()->setCurrentRow(0);
+                s->cmbAnnos()->setCurrentIndex(s->cmbAnnos()->findText(QString::number(year)));
+                s->yearChange();
+                s->cmbMes()->setCurrentIndex(2);
+                s->btnOk()->click();
+            });
+        });
+        ASSERT_TRUE(main.FormActivate()) << m_answers.texts.join(u'|').toStdString();
+        ASSERT_EQ(gParams.Month, QStringLiteral("03"));
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+
+    void TearDown() override
+    {
+        if (m_main) {
+            m_main->mdiArea()->closeAllSubWindows();
+            flushDeletes();
+            for (QWidget* w : MdiChildWindows())
+                delete w;
+        }
+        m_main.reset();
+        m_global.reset();
+        gParams = Parametros{};
+        restore("ZAVRINO_CONFIG", m_oldConfig);
+        restore("ZAVRINO_USER_DIR", m_oldUserDir);
+        resetPasswordHashLimits();
+    }
+
+    static void restore(const char* name, const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    data::Store& year() { return *m_global->AdsLocal()->store(); }
+
+    double count(const QString& sql)
+    {
+        QSqlQuery q = year().execute(sql);
+        return q.next() ? q.value(0).toDouble() : -1;
+    }
+
+    // Types the case; empty when its document was stored, else why not.
+    QString type(const DocumentCase& c);
+
+    test::LocaleFixture m_locale{
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
+    CaseAnswers m_answers;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_userDir;
+    QByteArray m_oldConfig;
+    QByteArray m_oldUserDir;
+    std::unique_ptr<TdmGlobal> m_global;
+    std::unique_ptr<TfmMain> m_main;
+};
+
+namespace {
+
+// Runs a case's keys; false (with the reason) when the keyboard never got
+// where they go.
+class KeyScript
+{
+public:
+    explicit KeyScript(QStringList& trail) : m_trail(trail) {}
+
+    bool run(const QString& keys, QString* why)
+    {
+        for (const QString& token : keys.split(u'|', Qt::SkipEmptyParts)) {
+            m_trail << token;
+            if (!one(token, why))
+                return false;
+            if (qEnvironmentVariableIsSet("ZAV_DEMO_KEYS")) {
+                for (QWidget* w : MdiChildWindows())
+                    if (auto* f = qobject_cast<LineDocumentForm*>(w))
+                        m_trail << QStringLiteral("{%1 h%2 d%3 n%4 m%5}")
+                                       .arg(focusText())
+                                       .arg(int(f->tblMaestro->state()))
+                                       .arg(int(f->tblDetalle->state()))
+                                       .arg(f->tblDetalle->recordCount()).arg(int(f->tblDetalle->modified()));
+            }
+        }
+        return true;
+    }
+
+private:
+    bool one(const QString& token, QString* why)
+    {
+        if (token.startsWith(u'=')) {
+            KeyTyping::type(token.mid(1));
+            return true;
+        }
+        if (token.startsWith(u'@')) {
+            const QString target = token.mid(1);
+            for (int i = 0; i < 25 && !focusIs(target); ++i) {
+                KeyTyping::press(Qt::Key_Return);
+                m_trail << QStringLiteral("Enter>") + focusText();
+            }
+            if (focusIs(target))
+                return true;
+            *why = QStringLiteral("el teclado no llegó a %1 (quedó en %2)").arg(target, focusText());
+            return false;
+        }
+        if (token.startsWith(u'!')) {
+            QWidget* where = QApplication::activeModalWidget();
+            if (!where)
+                where = QApplication::activeWindow();
+            for (QWidget* scope : {where, static_cast<QWidget*>(QApplication::activeWindow())}) {
+                if (!scope)
+                    continue;
+                for (QAbstractButton* b : scope->findChildren<QAbstractButton*>(token.mid(1))) {
+                    if (b->isVisible() && b->isEnabled()) {
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        return true;
+                    }
+                }
+            }
+            *why = QStringLiteral("no hay botón %1 a la vista").arg(token.mid(1));
+            return false;
+        }
+        const QKeySequence sequence = QKeySequence::fromString(token, QKeySequence::PortableText);
+        if (sequence.isEmpty()) {
+            *why = QStringLiteral("tecla desconocida ") + token;
+            return false;
+        }
+        const QKeyCombination combination = sequence[0];
+        KeyTyping::press(combination.key(), combination.keyboardModifiers());
+        return true;
+    }
+
+    QStringList& m_trail;
+};
+
+// Gives each modal window the keys of the next of the case's modals of its
+// class; any other modal window is noted and closed, so nothing blocks.
+class ModalDriver
+{
+public:
+    ModalDriver(const QList<Modal>& modals, QStringList& trail, QStringList& faults)
+        : m_modals(modals), m_trail(trail), m_faults(faults)
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start();
+    }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || m_handled.contains(QPointer<QWidget>(modal)))
+            return;
+        if (m_seen != modal) {
+            m_seen = modal;
+            m_since.start();
+            return;
+        }
+        // The keys wait until the window has the keyboard (or a moment).
+        if (!KeyTyping::focusedIn(modal) && m_since.elapsed() < 300)
+            return;
+        m_handled << QPointer<QWidget>(modal);
+        const QString cls = WindowClassName(modal).isEmpty()
+                                ? QString::fromLatin1(modal->metaObject()->className()).section(QStringLiteral("::"), -1)
+                                : WindowClassName(modal);
+        QPointer<QWidget> guard(modal);
+        for (qsizetype i = 0; i < m_modals.size(); ++i) {
+            if (cls != QLatin1String(m_modals[i].window))
+                continue;
+            const Modal given = m_modals.takeAt(i);
+            m_trail << QStringLiteral("<%1>").arg(cls);
+            QString why;
+            KeyScript script(m_trail);
+            if (!script.run(QString::fromUtf8(given.keys), &why))
+                m_faults << cls + QStringLiteral(": ") + why;
+            QTimer::singleShot(2000, [guard, cls, this] {
+                if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
+                    m_faults << cls + QStringLiteral(": quedó abierta");
+                    close(guard);
+                }
+            });
+            return;
+        }
+        m_faults << QStringLiteral("ventana %1 no esperada (teclado en %2)").arg(cls, focusText());
+        close(modal);
+    }
+
+    static void close(QWidget* modal)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    QList<Modal> m_modals;
+    QStringList& m_trail;
+    QStringList& m_faults;
+    QTimer m_poll;
+    QPointer<QWidget> m_seen;
+    QElapsedTimer m_since;
+    QList<QPointer<QWidget>> m_handled;
+};
+
+} // namespace
+
+QString DemoDocuments::type(const DocumentCase& c)
+{
+    const QString stored = QString::fromLatin1(c.stored);
+    const double before = count(stored);
+    m_answers.start(&c);
+    QStringList trail;
+    QStringList faults;
+    QString why;
+    {
+        ModalDriver modals(c.modals, trail, faults);
+        auto* command = m_main->findChild<QAction*>(QLatin1String(c.action));
+        if (!command)
+            return QStringLiteral("el menú no tiene la orden ") + QLatin1String(c.action);
+        command->trigger();
+        QWidget* form = nullptr;
+        for (QWidget* w : MdiChildWindows())
+            if (WindowClassName(w) == QLatin1String(c.window))
+                form = w;
+        if (!form) {
+            why = QStringLiteral("no abrió");
+        } else {
+            KeyTyping::giveFocusTo(form);
+            KeyScript script(trail);
+            script.run(QString::fromUtf8(c.keys).replace(QStringLiteral("%Y"), gParams.Year), &why);
+        }
+        QCoreApplication::processEvents();
+        m_main->mdiArea()->closeAllSubWindows();
+        flushDeletes();
+        for (QWidget* w : MdiChildWindows())
+            delete w;
+    }
+    const double after = count(stored);
+    const QStringList told = m_answers.texts;
+    m_answers.start(nullptr);
+    if (qEnvironmentVariableIsSet("ZAV_DEMO_TRACE"))
+        std::cout << c.window << " " << before << "->" << after << " why[" << why.toStdString() << "] faults["
+                  << faults.join(u';').toStdString() << "]\n  msgs[" << told.join(u'|').toStdString()
+                  << "]\n  " << trail.join(u' ').toStdString() << "\n";
+    if (qEnvironmentVariableIsSet("ZAV_DEMO_DUMP")) {
+        QSqlQuery q = year().execute(qEnvironmentVariable("ZAV_DEMO_DUMP"));
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << q.value(i).toString();
+            std::cout << "    | " << cols.join(u'|').toStdString() << "\n";
+        }
+    }
+    if (after == before + c.rows && why.isEmpty() && faults.isEmpty())
+        return {};
+    return QStringLiteral("%1: %2%3\n    mensajes [%4]\n    teclas %5")
+        .arg(QLatin1String(c.window),
+             after == before + c.rows ? QStringLiteral("guardado, pero ")
+             : after > before         ? QStringLiteral("guardó %1 de %2 filas; ").arg(after - before).arg(c.rows)
+                                      : QStringLiteral("no guardó; "),
+             (QStringList{why} + faults).join(QStringLiteral("; ")), told.join(u'|'),
+             trail.join(u' '));
+}
+
+namespace {
+
+// Every document window the menu opens, in the order a day's work uses
+// what the one before stored.
+const DocumentCase kDocuments[] = {
+    {"TfmNotaContab", "actNotaContab", 0,
+     "Ctrl+Ins|=01|Enter|=1|@edtConcepto|=PAGO TELEFONO MARZO|@dbgDetalle|Down|=513535|@dbgDetalle:DESCMVK|"
+     "=TELEFONO MARZO|@dbgDetalle:VRDBMVK|=150000|@dbgDetalle:NITBMVK|=900555111|@dbgDetalle:CDGOCCTO|=001|Enter|"
+     "=110505|@dbgDetalle:DESCMVK|=PAGO EN EFECTIVO|@dbgDetalle:VRCRMVK|=150000|@dbgDetalle:CDGOCTA|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '01'", 2},
+    {"TfmNotaDebCli", "actNotaDebCli", 0,
+     "Ctrl+Ins|=03|Enter|=1|@edtConcepto|=INTERESES DE MORA|@edtCliente|=C001|@dbgDetalle|Down|Enter|"
+     "=ND 03 000001 %Y.04.30|@dbgDetalle:VRDBMVK|=25000|@dbgDetalle:NITBMVK|=800123456|@dbgDetalle:CDGOCTA|=421005|@dbgDetalle:DESCMVK|"
+     "=INTERESES DE MORA|@dbgDetalle:VRCRMVK|=25000|@dbgDetalle:NITBMVK|=800123456|@dbgDetalle:CDGOCTA|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '03'", 2},
+    {"TfmNotaCredCli", "actNotaCredCli", 0,
+     "Ctrl+Ins|=04|Enter|=1|@edtConcepto|=DESCUENTO CONCEDIDO|@edtCliente|=C001|@dbgDetalle|Down|Enter|"
+     "=ND 03 000001 %Y.04.30|@dbgDetalle:VRCRMVK|=5000|@dbgDetalle:NITBMVK|=800123456|@dbgDetalle:CDGOCTA|=530535|@dbgDetalle:DESCMVK|"
+     "=DESCUENTO CONCEDIDO|@dbgDetalle:VRDBMVK|=5000|@dbgDetalle:CDGOCTA|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '04'", 2},
+    {"TfmComprobCC", "actComprobCC", 0,
+     "Ctrl+Ins|=05|Enter|=1|@edtConcepto|=PAPELERIA DE OFICINA|@edtProveedor|=P001|@dbgDetalle|Down|Enter|"
+     "=FP 05 004521 %Y.04.15|@dbgDetalle:VRCRMVK|=119000|@dbgDetalle:NITBMVK|=830987654|@dbgDetalle:CDGOCTA|=513535|@dbgDetalle:DESCMVK|"
+     "=PAPELERIA|@dbgDetalle:VRDBMVK|=100000|@dbgDetalle:NITBMVK|=830987654|@dbgDetalle:CDGOCCTO|=001|Enter|"
+     "=240810|@dbgDetalle:DESCMVK|=IVA PAPELERIA|@dbgDetalle:VRDBMVK|=19000|@dbgDetalle:NITBMVK|=830987654|"
+     "@dbgDetalle:CDGOCTA|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '05'", 3},
+    {"TfmNotaDebProv", "actNotaDebProv", 0,
+     "Ctrl+Ins|=06|Enter|=1|@edtConcepto|=DEVOLUCION PAPELERIA|@edtProveedor|=P001|@dbgDetalle|Down|Enter|"
+     "=FP 05 004521 %Y.04.15|@dbgDetalle:VRDBMVK|=11900|@dbgDetalle:NITBMVK|=830987654|@dbgDetalle:CDGOCTA|=513535|@dbgDetalle:DESCMVK|"
+     "=DEVOLUCION PAPELERIA|@dbgDetalle:VRCRMVK|=11900|@dbgDetalle:NITBMVK|=830987654|@dbgDetalle:CDGOCCTO|=001|"
+     "Enter|@dbgDetalle:CDGOCTA|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '06'", 2},
+    {"TfmNotaCredProv", "actNotaCredProv", 0,
+     "Ctrl+Ins|=07|Enter|=1|@edtConcepto|=AJUSTE AL PESO|@edtProveedor|=P001|@dbgDetalle|Down|Enter|"
+     "=FP 05 004521 %Y.04.15|@dbgDetalle:VRCRMVK|=100|@dbgDetalle:NITBMVK|=830987654|@dbgDetalle:CDGOCTA|=530505|@dbgDetalle:DESCMVK|"
+     "=AJUSTE AL PESO|@dbgDetalle:VRDBMVK|=100|@dbgDetalle:CDGOCTA|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '07'", 2},
+};
+
+} // namespace
+
+TEST_F(DemoDocuments, EveryDocumentWindowStoresADocumentTypedByKeys)
+{
+    test::LedgerInvariants books(year(), gParams.Month);
+    books.takeBaseline();
+    QStringList failures;
+    for (const DocumentCase& c : kDocuments) {
+        const QString failure = type(c);
+        if (!failure.isEmpty())
+            failures << failure;
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    const QStringList broken = books.violations();
+    EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+} // namespace demo_documents_test
+
+namespace demo_documents_test {
+TEST_F(DemoDocuments, Probe)
+{
+    struct W { const char* action; int choice; };
+    const W windows[] = {{"actNotaContab", 1},      {"actNotaDebCli", 1},     {"actNotaCredCli", 1},
+                         {"actComprobCC", 1},       {"actNotaDebProv", 1},    {"actNotaCredProv", 1},
+                         {"actAjusteExistencia", 1}, {"actTrasladoBodega", 1}, {"actSalidaInv", 1},
+                         {"actSalidaInv", 2},       {"actDevolucionInv", 1},  {"actDevolucionInv", 2},
+                         {"actTranformacion", 1},   {"actTransformaFmla", 1}, {"actReciboMciaConsig", 1},
+                         {"actDevMciaRC", 1},       {"actOrdenCompra", 1},    {"actEntradaOrdc", 1},
+                         {"actDevolProv", 1},       {"actLiqImp", 1},         {"actColocarPedCli", 1},
+                         {"actRemision", 1},        {"actFacInvNormal", 1},   {"actFactRemision", 1},
+                         {"actFactCons", 1},        {"actFactLotes", 1},      {"actFactServ", 1},
+                         {"actDevVentas", 1},       {"actDespacho", 1},       {"actEntDirecta", 1},
+                         {"actGuia", 1},            {"actConciliacion", 1},   {"actRecCaja", 1},
+                         {"actRecCaja", 2},         {"actRecPago", 1},        {"actRecPago", 2},
+                         {"actConsigBanc", 1},      {"actPgoPosfGirado", 1},  {"actNotaBancaria", 1},
+                         {"actDevolCheque", 1}};
+    for (const W& w : windows) {
+        DocumentCase c{"", w.action, w.choice, "", {}, {}, "SELECT 0", 0};
+        m_answers.start(&c);
+        m_main->findChild<QAction*>(QLatin1String(w.action))->trigger();
+        for (QWidget* f : MdiChildWindows()) {
+            std::cout << "== " << WindowClassName(f).toStdString() << "\n";
+            for (ui::DBGrid* g : f->findChildren<ui::DBGrid*>()) {
+                QStringList cols;
+                for (int i = 0; i < g->columnCount(); ++i)
+                    cols << g->column(i).fieldName + (g->column(i).readOnly ? QStringLiteral("(ro)") : QString());
+                std::cout << "   " << g->objectName().toStdString() << ": " << cols.join(u' ').toStdString() << "\n";
+            }
+        }
+        m_main->mdiArea()->closeAllSubWindows();
+        flushDeletes();
+        for (QWidget* x : MdiChildWindows())
+            delete x;
+    }
+}
+} // namespace demo_documents_test

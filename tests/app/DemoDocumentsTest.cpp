@@ -32,6 +32,8 @@
 #include "ledger_reports/LedgerReportWindows.h"
 #include "partners/PartnersWindows.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Table.h"
 #include "platform/data/Store.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
@@ -114,14 +116,21 @@ QString focusText()
         return QStringLiteral("<sin foco>");
     for (QWidget* p = w; p; p = p->parentWidget())
         if (auto* grid = qobject_cast<ui::DBGrid*>(p))
-            return grid->objectName() + u':' + grid->columnFieldName(grid->selectedIndex());
+            return grid->objectName() + u':' + grid->column(grid->selectedIndex()).fieldName;
     return w->objectName();
 }
 
+// A grid column is named by its field, or by the field a row being
+// inserted takes in it.
 bool focusIs(const QString& target)
 {
     const QString now = focusText();
-    return now == target || (!target.contains(u':') && now.section(u':', 0, 0) == target);
+    if (now == target || (!target.contains(u':') && now.section(u':', 0, 0) == target))
+        return true;
+    for (QWidget* p = QApplication::focusWidget(); p; p = p->parentWidget())
+        if (auto* grid = qobject_cast<ui::DBGrid*>(p))
+            return target == grid->objectName() + u':' + grid->columnFieldName(grid->selectedIndex());
+    return false;
 }
 
 void flushDeletes()
@@ -267,6 +276,26 @@ protected:
         return q.next() ? q.value(0).toDouble() : -1;
     }
 
+    // Closes the document windows as a user leaves them: what is still being
+    // typed is given up first.
+    void closeWindows()
+    {
+        m_main->mdiArea()->closeAllSubWindows();
+        flushDeletes();
+        for (QWidget* w : MdiChildWindows()) {
+            if (auto* form = qobject_cast<LineDocumentForm*>(w)) {
+                for (data::Dataset* rows : {static_cast<data::Dataset*>(form->tblDetalle),
+                                            static_cast<data::Dataset*>(form->tblMaestro)})
+                    if (rows && rows->isEditing())
+                        rows->cancel();
+            }
+        }
+        m_main->mdiArea()->closeAllSubWindows();
+        flushDeletes();
+        for (QWidget* w : MdiChildWindows())
+            delete w;
+    }
+
     // Types the case; empty when its document was stored, else why not.
     QString type(const DocumentCase& c);
 
@@ -297,6 +326,7 @@ public:
             if (!one(token, why))
                 return false;
             if (qEnvironmentVariableIsSet("ZAV_DEMO_KEYS")) {
+                std::cout << "  > " << token.toStdString() << " @ " << focusText().toStdString() << std::endl;
                 for (QWidget* w : MdiChildWindows())
                     if (auto* f = qobject_cast<LineDocumentForm*>(w))
                         m_trail << QStringLiteral("{%1 h%2 d%3 n%4 m%5}")
@@ -318,6 +348,14 @@ private:
         }
         if (token.startsWith(u'@')) {
             const QString target = token.mid(1);
+            // The keyboard may come back through queued events (a dialog
+            // that closed): as much time as between two keys of a typist.
+            QElapsedTimer clock;
+            clock.start();
+            while (!focusIs(target) && clock.elapsed() < 100) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                QTest::qSleep(5);
+            }
             for (int i = 0; i < 25 && !focusIs(target); ++i) {
                 KeyTyping::press(Qt::Key_Return);
                 m_trail << QStringLiteral("Enter>") + focusText();
@@ -328,11 +366,12 @@ private:
             return false;
         }
         if (token.startsWith(u'!')) {
-            QWidget* where = QApplication::activeModalWidget();
-            if (!where)
-                where = QApplication::activeWindow();
-            for (QWidget* scope : {where, static_cast<QWidget*>(QApplication::activeWindow())}) {
-                if (!scope)
+            // The button of the window in front: a modal one, else the
+            // active one, else the main window's.
+            QList<QWidget*> scopes{QApplication::activeModalWidget(), QApplication::activeWindow()};
+            scopes << QApplication::topLevelWidgets();
+            for (QWidget* scope : scopes) {
+                if (!scope || !scope->isVisible())
                     continue;
                 for (QAbstractButton* b : scope->findChildren<QAbstractButton*>(token.mid(1))) {
                     if (b->isVisible() && b->isEnabled()) {
@@ -340,8 +379,17 @@ private:
                         return true;
                     }
                 }
+                if (scope == QApplication::activeModalWidget())
+                    break; // a modal window takes the clicks
             }
-            *why = QStringLiteral("no hay botón %1 a la vista").arg(token.mid(1));
+            QStringList seen;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (QAbstractButton* b : top->findChildren<QAbstractButton*>(token.mid(1)))
+                    seen << QStringLiteral("%1 visible %2 activo %3")
+                                .arg(WindowClassName(b->window()))
+                                .arg(b->isVisible())
+                                .arg(b->isEnabled());
+            *why = QStringLiteral("no hay botón %1 a la vista [%2]").arg(token.mid(1), seen.join(u','));
             return false;
         }
         const QKeySequence sequence = QKeySequence::fromString(token, QKeySequence::PortableText);
@@ -359,7 +407,7 @@ private:
 
 // Gives each modal window the keys of the next of the case's modals of its
 // class; any other modal window is noted and closed, so nothing blocks.
-class ModalDriver
+class ModalDriver : public QObject
 {
 public:
     ModalDriver(const QList<Modal>& modals, QStringList& trail, QStringList& faults)
@@ -373,8 +421,11 @@ public:
 private:
     void poll()
     {
+        // A window the program shows again (its search dialog is kept and
+        // shown anew) is a new one each time it shows.
+        m_handled.removeIf([](const Shown& shown) { return !shown.window || !shown.window->isVisible(); });
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || m_handled.contains(QPointer<QWidget>(modal)))
+        if (!modal || !modal->isVisible() || showing(modal) != 0)
             return;
         if (m_seen != modal) {
             m_seen = modal;
@@ -384,7 +435,12 @@ private:
         // The keys wait until the window has the keyboard (or a moment).
         if (!KeyTyping::focusedIn(modal) && m_since.elapsed() < 300)
             return;
-        m_handled << QPointer<QWidget>(modal);
+        const int shown = ++m_shows;
+        m_handled << Shown{modal, shown};
+        // A window hidden and shown again between two polls (a search the
+        // program asks again) is met anew.
+        modal->removeEventFilter(this);
+        modal->installEventFilter(this);
         const QString cls = WindowClassName(modal).isEmpty()
                                 ? QString::fromLatin1(modal->metaObject()->className()).section(QStringLiteral("::"), -1)
                                 : WindowClassName(modal);
@@ -394,19 +450,33 @@ private:
                 continue;
             const Modal given = m_modals.takeAt(i);
             m_trail << QStringLiteral("<%1>").arg(cls);
-            QString why;
-            KeyScript script(m_trail);
-            if (!script.run(QString::fromUtf8(given.keys), &why))
-                m_faults << cls + QStringLiteral(": ") + why;
-            QTimer::singleShot(2000, [guard, cls, this] {
-                if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
-                    m_faults << cls + QStringLiteral(": quedó abierta");
-                    close(guard);
-                }
+            // The keys run from a timer of their own: a window they open in
+            // turn is then met by this poll, which a timer never re-enters.
+            QTimer::singleShot(0, &m_poll, [this, given, cls, guard, shown] {
+                QString why;
+                KeyScript script(m_trail);
+                if (!script.run(QString::fromUtf8(given.keys).replace(QStringLiteral("%Y"), gParams.Year), &why))
+                    m_faults << cls + QStringLiteral(": ") + why;
+                QTimer::singleShot(2000, &m_poll, [guard, cls, this, shown] {
+                    if (guard && showing(guard) == shown && QApplication::activeModalWidget() == guard) {
+                        m_faults << cls + QStringLiteral(": quedó abierta");
+                        close(guard);
+                    }
+                });
             });
             return;
         }
         m_faults << QStringLiteral("ventana %1 no esperada (teclado en %2)").arg(cls, focusText());
+        // A window the program shows again until it is answered (a code an
+        // account demands) is taken as it stands after a few refusals, so
+        // the walk goes on to the case's end.
+        if (++m_unexpected > 3) {
+            if (KeyTyping::focusedIn(modal))
+                KeyTyping::press(Qt::Key_Return);
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->accept();
+            return;
+        }
         close(modal);
     }
 
@@ -418,13 +488,37 @@ private:
             modal->close();
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_handled.removeIf([watched](const Shown& shown) { return shown.window == watched; });
+        return false;
+    }
+
+    // Which showing of the window the walk met (0: not met while it shows).
+    int showing(QWidget* window) const
+    {
+        for (const Shown& shown : m_handled)
+            if (shown.window == window)
+                return shown.number;
+        return 0;
+    }
+
+    struct Shown
+    {
+        QPointer<QWidget> window;
+        int number = 0;
+    };
+    int m_unexpected = 0;
+    int m_shows = 0;
+
     QList<Modal> m_modals;
     QStringList& m_trail;
     QStringList& m_faults;
     QTimer m_poll;
     QPointer<QWidget> m_seen;
     QElapsedTimer m_since;
-    QList<QPointer<QWidget>> m_handled;
+    QList<Shown> m_handled;
 };
 
 } // namespace
@@ -455,10 +549,7 @@ QString DemoDocuments::type(const DocumentCase& c)
             script.run(QString::fromUtf8(c.keys).replace(QStringLiteral("%Y"), gParams.Year), &why);
         }
         QCoreApplication::processEvents();
-        m_main->mdiArea()->closeAllSubWindows();
-        flushDeletes();
-        for (QWidget* w : MdiChildWindows())
-            delete w;
+        closeWindows();
     }
     const double after = count(stored);
     const QStringList told = m_answers.texts;
@@ -537,6 +628,104 @@ const DocumentCase kDocuments[] = {
      {},
      {},
      "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '07'", 2},
+    {"TfmSalidaInv", "actSalidaInv", 1,
+     "Ctrl+Ins|=15|Enter|=1|@dbgDetalle|Insert|=1001|Enter|@edtContrapartida|=529595|Enter|@dbgDetalle|Left|=01|Enter|"
+     "=20|@dbgDetalle:DESCMVK|=CONSUMO TALLER|Enter|Esc",
+     {{"TfmSrchDlg", "=001|Enter"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '15'", 2},
+    {"TfmAjusteExistencia", "actAjusteExistencia", 0,
+     "Ctrl+Ins|=18|Enter|=1|@dbgDetalle|Insert|=1002|Enter|@edtContrapartida|=529595|Enter|@dbgDetalle:Bodega|=01|Enter|"
+     "@dbgDetalle:Cantidad|=10|Enter|@dbgDetalle:Valor|=800|@dbgDetalle:DESCMVK|=SOBRANTE EN CONTEO|Enter|Esc",
+     {{"TfmSrchDlg", "=001|Enter"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '18'", 2},
+    {"TfmTrasladoBodega", "actTrasladoBodega", 0,
+     "Ctrl+Ins|=10|Enter|=1|@dbgDetalle|Insert|=1003|Enter|@dbgDetalle:DESCMVK|=REPOSICION TALLER|Enter|"
+     "@dbgDetalle:BODDMVI|=01|Enter|@dbgDetalle:BODEMVI|=02|Enter|@dbgDetalle:Cantidad|=2|Enter|Enter|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '10'", 2},
+    {"TfmDevolucionInv", "actDevolucionInv", 1,
+     "Ctrl+Ins|=13|Enter|=1|@dbgDetalle|Insert|=1001|Enter|=01|Enter|@edtContrapartida|=529595|Enter|"
+     "@dbgDetalle:CANEMVI|=5|Enter|@dbgDetalle:DESCMVK|=SOBRANTE DE CONSUMO|Enter|Esc",
+     {{"TfmSrchDlg", "=001|Enter"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '13'", 2},
+    {"TfmSalidaConsignacion", "actSalidaInv", 2,
+     "Ctrl+Ins|=24|Enter|=1|@edtCliente|=C002|@dbgDetalle|Insert|=1003|Enter|@dbgDetalle:Bodega|=01|Enter|"
+     "@dbgDetalle:Cantidad|=3|Enter|@dbgDetalle:PVTAMVI|=260000|Enter|@dbgDetalle:PIVAMVI|Enter|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '24'", 2},
+    {"TfmDevConsignado", "actDevolucionInv", 2,
+     "Ctrl+Ins|=25|Enter|=1|@edtCliente|=C002|@edtConcepto|=DEVOLUCION CONSIGNACION|Enter|Ctrl+G",
+     {{"TfmSelectItems", "=1|!bbtOk"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '25'", 2},
+    {"TfmReciboMciaConsig", "actReciboMciaConsig", 0,
+     "Ctrl+Ins|=27|Enter|=1|@DBEdit2|=P002|@dbgDetalle|Insert|=1002|Enter|@edtContrapartida|=910505|Enter|"
+     "@dbgDetalle:Bodega|=01|Enter|@dbgDetalle:Cantidad|=200|Enter|@dbgDetalle:Valor|=16000|@dbgDetalle:DESCMVK|"
+     "=TUERCAS EN CONSIGNACION|Enter|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '27'", 2},
+    {"TfmDevMciaRC", "actDevMciaRC", 0,
+     "Ctrl+Ins|=28|Enter|=1|@DBEdit2|=P002|@edtConcepto|=DEVOLUCION TUERCAS|!bbtDetalle|@edtContrapartida|=910505|"
+     "Ctrl+G",
+     {{"TfmSelectItems", "=50|!bbtOk"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '28'", 2},
+    {"TfmTranformacion", "actTranformacion", 0,
+     "Ctrl+Ins|=17|Enter|=1|@edbBodega|=01|@edtConcepto|=ARMADO DE KITS|@dbgDetalle|Insert|=1001|Enter|"
+     "@dbgDetalle:CANSMVI|=10|Enter|@dbgDetalle:CDGOINT|Esc|Ctrl+C|=1004|Enter|@dbgEntran:CANEMVI|=2|Enter|=1500|"
+     "Enter|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '17'", 2},
+    {"TfmTransformaFmla", "actTransformaFmla", 0,
+     "Ctrl+Ins|=1|@edtArticulo|=1004|@edbBodega|=01|@edtCantidad|=10|@edtConcepto|=ARMADO DE KITS POR FORMULA|Ctrl+G",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '17'", 4},
+    {"TfmOrdenCompra", "actOrdenCompra", 0,
+     "Ctrl+Ins|=P002|Enter|@dbgDetalle|Down|=1001|@dbgDetalle:CAPDOCP|=1000|@dbgDetalle:VUNIOCP|=150|"
+     "@dbgDetalle:BODEGENT|=01|Enter|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLOCPIT", 1},
+    {"TfmEntradaOrdc", "actEntradaOrdc", 0,
+     "Ctrl+Ins|=1|Enter|Enter|@DBEdit2|=P002|Enter|@edtConcepto|=COMPRA DE TORNILLERIA|!spbOrden|!bbtFactProv",
+     {{"TfmSrchDlg", "Enter"},
+      {"TfmItemsOrden", "!bbtOk"},
+      {"TfmGenFact", "Insert|=110505|Enter|=PAGO DE CONTADO|Enter|Enter|=177051|Enter|!tbtSalir"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '11'", 4},
+    {"TfmDevolProv", "actDevolProv", 0,
+     "Ctrl+Ins|=1|Enter|Enter|@DBEdit2|=P002|Enter|@edtConcepto|=DEVOLUCION DE TORNILLOS|!spbOrden|!bbtFactProv",
+     {{"TfmSrchDlg", "Enter"},
+      {"TfmItemsXDoc", "=100|!bbtOk"},
+      {"TfmGenFact", "Insert|=110505|Enter|=REINTEGRO DEL PROVEEDOR|Enter|=17705,1|Enter|Enter|!tbtSalir"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '14'", 4},
+    {"TfmOrdenCompra", "actOrdenCompra", 0,
+     "Ctrl+Ins|=P003|Enter|@cmbMoneda|Down|@dbgDetalle|Down|=1003|@dbgDetalle:CAPDOCP|=10|@dbgDetalle:VUNIOCP|=45|"
+     "@dbgDetalle:BODEGENT|=01|Enter|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLOCPIT", 1},
+    {"TfmliqImp", "actLiqImp", 0,
+     "Ctrl+Ins|=1|Enter|Enter|@DBEdit2|=P003|Enter|@edtConcepto|=IMPORTACION DE TALADROS|!spbOrden|!bbtFactProv",
+     {{"TfmConceptosLiqImp",
+       "=4000|Enter|=233595|Enter|Enter|Enter|=FLETE MARITIMO|Enter|Enter|=120|Enter|Enter|!bbtOk"},
+      {"TfmSrchDlg", "=900333444|Enter"},
+      {"TfmSrchDlg", "Enter"},
+      {"TfmItemsOrden", "!bbtOk"},
+      {"TfmGenFact", "Insert|Enter|F4|Enter|Enter|=2233200|Enter|!tbtSalir"},
+      {"TfmDocumentos", "!btnAdd"},
+      {"TfmAddDocumento", "=FX|Tab|=00|Tab|=881|Tab|=30/06/%Y|Tab|=881|!btnOk"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '11'", 4},
 };
 
 } // namespace
@@ -544,12 +733,31 @@ const DocumentCase kDocuments[] = {
 TEST_F(DemoDocuments, EveryDocumentWindowStoresADocumentTypedByKeys)
 {
     test::LedgerInvariants books(year(), gParams.Month);
+    // The documents the rules number besides the vouchers: orders the
+    // consignments and receipts write, remissions, invoices, returns,
+    // dispatches and guides.
+    books.addNumberedTable(QStringLiteral("TBLPDCCB"), QStringLiteral("NUMEPDC"), QStringLiteral("21"));
+    books.addNumberedTable(QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"), QStringLiteral("22"));
+    books.addNumberedTable(QStringLiteral("TBLDESPCB"), QStringLiteral("DESPACHO"), QStringLiteral("98"));
+    books.addNumberedTable(QStringLiteral("TBLGUIACB"), QStringLiteral("CBTEGUIA"), QStringLiteral("99"));
+    books.addNumberedTable(QStringLiteral("TBLREMCB"), QStringLiteral("CBNTE"), QStringLiteral("FUENTE"),
+                           QStringLiteral("PREFIJO"));
+    books.addNumberedTable(QStringLiteral("TBLFACCB"), QStringLiteral("CBTEFAC"), QStringLiteral("FNTEFAC"),
+                           QStringLiteral("PREFFAC"));
+    books.addNumberedTable(QStringLiteral("TBLDEVCB"), QStringLiteral("CBNTE"), QStringLiteral("FUENTE"),
+                           QStringLiteral("PREFIJO"));
     books.takeBaseline();
     QStringList failures;
+    bool skipping = qEnvironmentVariableIsSet("ZAV_DEMO_FROM");
     for (const DocumentCase& c : kDocuments) {
+        if (skipping && qEnvironmentVariable("ZAV_DEMO_FROM") != QLatin1String(c.window))
+            continue;
+        skipping = false;
         const QString failure = type(c);
         if (!failure.isEmpty())
             failures << failure;
+        if (qEnvironmentVariable("ZAV_DEMO_UNTIL") == QLatin1String(c.window))
+            break;
     }
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
     const QStringList broken = books.violations();

@@ -9,7 +9,8 @@
 // Each case is typed as a clerk types it: the keys of a line of the table
 // go to whatever has the keyboard ("@name" presses Enter until the control
 // or grid column named has it; "=text" types; "!button" clicks a button no
-// key reaches; any other entry is a key). A modal window the keys open (a
+// key reaches, "#name" clicks into a control no key reaches; any other
+// entry is a key). A modal window the keys open (a
 // search, a selection) takes the keys its case gives it; a question is
 // answered as its case says, any other cautiously.
 #include "admin/DataAdministrationWindows.h"
@@ -82,7 +83,8 @@ struct Modal
     const char* keys;
 };
 
-// A question whose text holds text is answered with button.
+// A question whose text holds text is answered with button (of a choice
+// between captions, the caption's number from 1).
 struct Answer
 {
     const char* text;
@@ -160,6 +162,10 @@ public:
         DialogAnswer a;
         if (request.kind == DialogRequest::MultiButton) {
             a.button = m_case && m_case->choice > 0 ? m_case->choice : 0;
+            if (m_case)
+                for (const Answer& given : m_case->answers)
+                    if (request.text.contains(QString::fromUtf8(given.text)))
+                        a.button = given.button;
             a.accepted = a.button != 0;
             return a;
         }
@@ -352,7 +358,7 @@ private:
             // that closed): as much time as between two keys of a typist.
             QElapsedTimer clock;
             clock.start();
-            while (!focusIs(target) && clock.elapsed() < 100) {
+            while (!QApplication::focusWidget() && clock.elapsed() < 100) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
                 QTest::qSleep(5);
             }
@@ -363,6 +369,25 @@ private:
             if (focusIs(target))
                 return true;
             *why = QStringLiteral("el teclado no llegó a %1 (quedó en %2)").arg(target, focusText());
+            return false;
+        }
+        if (token.startsWith(u'#')) {
+            // A click into a control no key reaches (a list beside the
+            // fields): it takes the keyboard.
+            QList<QWidget*> scopes{QApplication::activeModalWidget(), QApplication::activeWindow()};
+            scopes << QApplication::topLevelWidgets();
+            for (QWidget* scope : scopes) {
+                if (!scope || !scope->isVisible())
+                    continue;
+                for (QWidget* w : scope->findChildren<QWidget*>(token.mid(1)))
+                    if (w->isVisible() && w->isEnabled()) {
+                        w->setFocus(Qt::MouseFocusReason);
+                        return true;
+                    }
+                if (scope == QApplication::activeModalWidget())
+                    break;
+            }
+            *why = QStringLiteral("no hay control %1 a la vista").arg(token.mid(1));
             return false;
         }
         if (token.startsWith(u'!')) {
@@ -698,12 +723,14 @@ const DocumentCase kDocuments[] = {
      "Ctrl+Ins|=1|Enter|Enter|@DBEdit2|=P002|Enter|@edtConcepto|=COMPRA DE TORNILLERIA|!spbOrden|!bbtFactProv",
      {{"TfmSrchDlg", "Enter"},
       {"TfmItemsOrden", "!bbtOk"},
-      {"TfmGenFact", "Insert|=110505|Enter|=PAGO DE CONTADO|Enter|Enter|=177051|Enter|!tbtSalir"}},
+      {"TfmGenFact", "Insert|Enter|F4|Enter|Enter|=177051|Enter|!tbtSalir"},
+      {"TfmDocumentos", "!btnAdd"},
+      {"TfmAddDocumento", "=FC|Tab|=00|Tab|=4588|Tab|=30/04/%Y|Tab|=4588|!btnOk"}},
      {},
      "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '11'", 4},
     {"TfmDevolProv", "actDevolProv", 0,
      "Ctrl+Ins|=1|Enter|Enter|@DBEdit2|=P002|Enter|@edtConcepto|=DEVOLUCION DE TORNILLOS|!spbOrden|!bbtFactProv",
-     {{"TfmSrchDlg", "Enter"},
+     {{"TfmSrchDlg", "=000002|Enter"},
       {"TfmItemsXDoc", "=100|!bbtOk"},
       {"TfmGenFact", "Insert|=110505|Enter|=REINTEGRO DEL PROVEEDOR|Enter|=17705,1|Enter|Enter|!tbtSalir"}},
      {},
@@ -726,6 +753,126 @@ const DocumentCase kDocuments[] = {
       {"TfmAddDocumento", "=FX|Tab|=00|Tab|=881|Tab|=30/06/%Y|Tab|=881|!btnOk"}},
      {},
      "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '11'", 4},
+    {"TfmPedidoCli", "actColocarPedCli", 0,
+     "Ctrl+Ins|Enter|@dedCust|=C001|Enter|@dbgDetalle|Down|=1001|Enter|@dbgDetalle:BODSPDC|=01|Enter|=500|Enter|"
+     "Backspace|=250|Enter|Backspace|=0|@dbgDetalle:CDGOINV|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLPDCIT", 1},
+    {"TfmRemision", "actRemision", 0,
+     "Ctrl+Ins|=30|Enter|=1|Enter|@dedCust|=C002|Enter|@dbgDetalle|Down|=1001|@dbgDetalle:BODEREM|=01|Enter|"
+     "@dbgDetalle:CANSREM|=100|Enter|@dbgDetalle:VUVTREM|=250|Enter|@dbgDetalle:CDGOINV|Esc|Ctrl+G",
+     {},
+     {{"pedido", 1}},
+     "SELECT COUNT(*) FROM TBLREMIT", 1},
+    {"TfmFactInv", "actFacInvNormal", 0,
+     "Ctrl+Ins|=08|Enter|=1|Enter|@dedCust|=C001|Enter|@dbgDetalle|Down|=1003|@dbgDetalle:BODEFAC|=01|Enter|"
+     "@dbgDetalle:CANSFAC|=2|Enter|@dbgDetalle:VUVTFAC|=260000|@dbgDetalle:NOTAS|Enter|Insert|=1005|"
+     "@dbgDetalle:BODEFAC|=01|Enter|@dbgDetalle:CANSFAC|=10|Enter|@dbgDetalle:VUVTFAC|=100|@dbgDetalle:NOTAS|Enter|"
+     "Insert|=2001|@dbgDetalle:BODEFAC|=01|Enter|@dbgDetalle:CANSFAC|=1|Enter|@dbgDetalle:VUVTFAC|=130000|"
+     "@dbgDetalle:NOTAS|Enter|Insert|=2002|@dbgDetalle:BODEFAC|=01|Enter|@dbgDetalle:CANSFAC|=5|Enter|"
+     "@dbgDetalle:VUVTFAC|=15000|@dbgDetalle:NOTAS|Enter|Esc|Ctrl+G",
+     {{"TfmSrchDlg", "=HER|Enter"}, {"TfmSrchDlg", "=002|Enter"}},
+     {{"pedido", 1}, {"Grabar Factura", Ok}},
+     "SELECT COUNT(*) FROM TBLFACIT", 4},
+    {"TfmFactRemision", "actFactRemision", 0,
+     "Ctrl+Ins|=08|Enter|=1|Enter|@dedCust|=C002|Enter|@dedRemision|F4|@dblcbPago|=01|@dbgDetalle|Down|F4|"
+     "@dbgDetalle:vlrneto|Enter|Esc|Ctrl+G",
+     {{"TfmSrchDlg", "Enter"}, {"TfmSrchDlg", "Enter"}, {"TfmSrchDlg", "=002|Enter"}},
+     {{"Grabar Factura", Ok}},
+     "SELECT COUNT(*) FROM TBLFACIT", 1},
+    {"TfmFactCons", "actFactCons", 0,
+     "Ctrl+Ins|=08|Enter|=1|Enter|@dedCust|=C002|Enter|@dedOrderNo|F4|@dblcbPago|=01|@dbgDetalle|Down|F4|"
+     "@dbgDetalle:CANSFAC|=1|@dbgDetalle:NOTAS|Enter|Esc|Ctrl+G",
+     {{"TfmSrchDlg", "Enter"}, {"TfmSrchDlg", "Enter"}, {"TfmSrchDlg", "=HER|Enter"}, {"TfmSrchDlg", "=002|Enter"}},
+     {{"Grabar Factura", Ok}},
+     "SELECT COUNT(*) FROM TBLFACIT", 1},
+    {"TfmFactServ", "actFactServ", 0,
+     "Ctrl+Ins|=08|Enter|=1|Enter|@dedCust|=C001|Enter|@dbgDetalle|Down|F4|@dbgDetalle:CANSFAC|=1|"
+     "@dbgDetalle:NOTAS|Enter|Esc|Ctrl+G",
+     {{"TfmSrchDlg", "=01|Enter"}},
+     {{"pedido", 1}, {"Grabar Factura", Ok}},
+     "SELECT COUNT(*) FROM TBLFACIT", 1},
+    {"TfmFactLotes", "actFactLotes", 0,
+     "Ctrl+A|=20/03/%Y|Enter|!btnValidar|!btnProcesar",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLFACCB", 2},
+    {"TfmDevVentas", "actDevVentas", 0,
+     "Ctrl+Ins|=12|Enter|=1|Enter|@dedCust|=C001|Enter|@dedFactura|=0803100001|@dbgDetalle|Down|=1003|"
+     "@dbgDetalle:CANTIDAD|=1|Enter|@dbgDetalle:CDGOINV|Esc|Ctrl+G",
+     {},
+     {{"Grabar Devol", Ok}},
+     "SELECT COUNT(*) FROM TBLDEVIT", 1},
+    {"TfmGuia", "actGuia", 0,
+     "Ctrl+Ins|@dblcbCarrier|=P004|Enter|@edtDetalle|=RUTA BOGOTA SUR|Ctrl+G",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLGUIACB", 1},
+    {"TfmDespacho", "actDespacho", 0,
+     "Ctrl+Ins|@dedCust|=C001|Enter|@dblcbCarrier|Down|Ctrl+G|!tbtBuscarFactura|Down|Enter",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLDESPIT", 1},
+    // The guide closed, its dispatches totalled.
+    {"TfmGuia", "actGuia", 0,
+     "Ctrl+M|!BitBtn1|Ctrl+G",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLGUIACB WHERE CERRADO = 'S'", 1},
+    {"TfmRecCajaCli", "actRecCaja", 1,
+     "Ctrl+Ins|=09|Enter|=1|@edtConcepto|=ABONO FACTURA|Enter|@edtCliente|=C001|@dbgDetalle|Down|F4|"
+     "@dbgDetalle:VRCRMVK|=200000|@dbgDetalle:CDGOCCTO|Enter|Esc|!tbtEfectos",
+     {{"TfmDocumentos", "Enter"},
+      {"TfmEfectosRecibidos", "!btnInsert|#cbxFormaPago|=C|Enter|!btnPost|!tbtCerrar"},
+      {"TfmDocSoporte", "=7654321|Enter|=BANCOLOMBIA|Enter|=CENTRO|Enter|=123456|Enter|Enter|Enter"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '09'", 2},
+    {"TfmConsigBanc1", "actConsigBanc", 0,
+     "Ctrl+Ins|=19|Enter|=1|@edtConcepto|=CONSIGNACION DE CHEQUES|Enter|@edbBanco|=01|Enter|@dbgDetalle|Down|Enter|F4|"
+     "@dbgDetalle:CDGOCTA|=11100501|@dbgDetalle:DESCMVK|=CONSIGNACION|@dbgDetalle:VRDBMVK|=200000|"
+     "@dbgDetalle:CDGOCTA|Esc",
+     {{"TfmPosfechados", "!tbtOK"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '19'", 2},
+    {"TfmDevolCheque", "actDevolCheque", 0,
+     "Ctrl+Ins|=29|Enter|=1|@edtConcepto|=CHEQUE DEVUELTO|Enter|@edbBanco|=01|Enter|@dbgDetalle|Down|Enter|F4|"
+     "@dbgDetalle:CDGOCCTO|Enter|Esc",
+     {{"TfmPosfechados", "!tbtOK"}, {"TfmAddCheque", "@cbxMotivo|=F|@btnAceptar|Enter"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '29'", 2},
+    {"TfmRecPagoProv", "actRecPago", 1,
+     "Ctrl+Ins|=02|Enter|=1|@edtConcepto|=PAGO FACTURA PAPELERIA|Enter|@DBEdit3|=P001|@dbgDetalle|Down|Enter|F4|"
+     "@dbgDetalle:CDGOCCTO|Enter|Esc|!tbtEfectos",
+     {{"TfmDocumentos", "Enter"}, {"TfmElaboraCheque", "=01|@chkPosfechados|Space|@BitBtn1|Enter"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '02'", 2},
+    {"TfmPgoPosfGirado", "actPgoPosfGirado", 0,
+     "Ctrl+Ins|=01|Enter|=1|@edtConcepto|=PAGO CHEQUE POSFECHADO|Enter|@edbBanco|=01|Enter|@dbgDetalle|Down|Enter|F4|"
+     "@dbgDetalle:CDGOCCTO|Enter|Esc",
+     {{"TfmPosfechados", "!tbtOK"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '01'", 2},
+    {"TfmRecCajaTer", "actRecCaja", 2,
+     "Ctrl+Ins|=09|Enter|=1|@edtConcepto|=VENTA DE CHATARRA|Enter|@DBEdit3|=79456123|Enter|@edtContrapartida|=429505|"
+     "Enter|@dbgDetalle|Down|=VENTA DE CHATARRA|@dbgDetalle:VRCRMVK|=50000|@dbgDetalle:CDGOCCTO|Enter|Esc|!tbtEfectos",
+     {{"TfmEfectosRecibidos", "!btnInsert|#cbxFormaPago|=E|Enter|!btnPost|!tbtCerrar"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '09'", 2},
+    {"TfmRecPagoTer", "actRecPago", 2,
+     "Ctrl+Ins|=02|Enter|=1|@edtConcepto|=PAGO SERVICIOS PUBLICOS|Enter|@DBEdit3|=900555111|Enter|@edtContrapartida|"
+     "=513530|Enter|@dbgDetalle|Down|Enter|=ENERGIA MARZO|@dbgDetalle:VRDBMVK|=180000|@dbgDetalle:CDGOCCTO|=001|"
+     "Enter|Esc|!tbtEfectos",
+     {{"TfmElaboraCheque", "=01|@BitBtn1|Enter"}},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '02'", 2},
+    {"TfmNotaBancaria", "actNotaBancaria", 0,
+     "Ctrl+Ins|=20|Enter|=1|@edtConcepto|=COMISION CHEQUERA|Enter|@edbBanco|=01|Enter|@dbgDetalle|Down|Enter|"
+     "=COMISION CHEQUERA|@dbgDetalle:VRCRMVK|=15000|@dbgDetalle:CDGOCTA|=530505|@dbgDetalle:DESCMVK|"
+     "=COMISION CHEQUERA|@dbgDetalle:VRDBMVK|=15000|@dbgDetalle:CDGOCTA|Esc",
+     {},
+     {},
+     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '20'", 2},
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/LineDocumentForm.h"
 #include "frame/menu/FollowUpWindows.h"
+#include "frame/menu/MainMenu.h"
 #include "frame/menu/MenuWindows.h"
 #include "frame/session/DemoInstallation.h"
 #include "frame/session/TfmIniSesion.h"
@@ -61,6 +62,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +93,13 @@ struct Answer
     int button;
 };
 
+// A count of stored rows, and by how much a document raises it.
+struct Stored
+{
+    const char* sql;
+    int rows;
+};
+
 struct DocumentCase
 {
     const char* window; // the class the command opens
@@ -99,9 +108,8 @@ struct DocumentCase
     const char* keys;
     QList<Modal> modals;
     QList<Answer> answers;
-    // A count of stored rows, and by how much the document raises it.
-    const char* stored;
-    int rows;
+    // Counts of stored rows, each with by how much the document raises it.
+    QList<Stored> stored;
 };
 
 void PrintTo(const DocumentCase& c, std::ostream* out)
@@ -300,6 +308,22 @@ protected:
         flushDeletes();
         for (QWidget* w : MdiChildWindows())
             delete w;
+    }
+
+    // The vouchers whose debits and credits differ, each as "source prefix
+    // number: debits / credits".
+    QStringList unbalancedVouchers()
+    {
+        QSqlQuery q = year().execute(QStringLiteral(
+            "SELECT FNTEDCT, PREFDCT, CBTEDCT, SUDBDCT, SUCRDCT FROM TBLKONDC WHERE ABS(SUDBDCT - SUCRDCT) > 0.005"));
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3: %4 / %5")
+                       .arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                            q.value(2).toString().trimmed())
+                       .arg(q.value(3).toDouble(), 0, 'f', 2)
+                       .arg(q.value(4).toDouble(), 0, 'f', 2);
+        return out;
     }
 
     // Types the case; empty when its document was stored, else why not.
@@ -550,8 +574,10 @@ private:
 
 QString DemoDocuments::type(const DocumentCase& c)
 {
-    const QString stored = QString::fromLatin1(c.stored);
-    const double before = count(stored);
+    QList<double> before;
+    for (const Stored& stored : c.stored)
+        before << count(QString::fromLatin1(stored.sql));
+    const QStringList unbalancedBefore = unbalancedVouchers();
     m_answers.start(&c);
     QStringList trail;
     QStringList faults;
@@ -576,12 +602,24 @@ QString DemoDocuments::type(const DocumentCase& c)
         QCoreApplication::processEvents();
         closeWindows();
     }
-    const double after = count(stored);
+    QStringList missing;
+    for (qsizetype i = 0; i < c.stored.size(); ++i) {
+        const double after = count(QString::fromLatin1(c.stored[i].sql));
+        if (after != before[i] + c.stored[i].rows)
+            missing << QStringLiteral("%1 filas de %2 en \"%3\"")
+                          .arg(after - before[i])
+                          .arg(c.stored[i].rows)
+                          .arg(QLatin1String(c.stored[i].sql));
+    }
+    // A document leaves its voucher balanced: what it debits it credits.
+    for (const QString& voucher : unbalancedVouchers())
+        if (!unbalancedBefore.contains(voucher))
+            missing << QStringLiteral("comprobante descuadrado ") + voucher;
     const QStringList told = m_answers.texts;
     m_answers.start(nullptr);
     if (qEnvironmentVariableIsSet("ZAV_DEMO_TRACE"))
-        std::cout << c.window << " " << before << "->" << after << " why[" << why.toStdString() << "] faults["
-                  << faults.join(u';').toStdString() << "]\n  msgs[" << told.join(u'|').toStdString()
+        std::cout << c.window << " stored[" << missing.join(u';').toStdString() << "] why[" << why.toStdString()
+                  << "] faults[" << faults.join(u';').toStdString() << "]\n  msgs[" << told.join(u'|').toStdString()
                   << "]\n  " << trail.join(u' ').toStdString() << "\n";
     if (qEnvironmentVariableIsSet("ZAV_DEMO_DUMP")) {
         QSqlQuery q = year().execute(qEnvironmentVariable("ZAV_DEMO_DUMP"));
@@ -592,15 +630,11 @@ QString DemoDocuments::type(const DocumentCase& c)
             std::cout << "    | " << cols.join(u'|').toStdString() << "\n";
         }
     }
-    if (after == before + c.rows && why.isEmpty() && faults.isEmpty())
+    if (missing.isEmpty() && why.isEmpty() && faults.isEmpty())
         return {};
-    return QStringLiteral("%1: %2%3\n    mensajes [%4]\n    teclas %5")
-        .arg(QLatin1String(c.window),
-             after == before + c.rows ? QStringLiteral("guardado, pero ")
-             : after > before         ? QStringLiteral("guardó %1 de %2 filas; ").arg(after - before).arg(c.rows)
-                                      : QStringLiteral("no guardó; "),
-             (QStringList{why} + faults).join(QStringLiteral("; ")), told.join(u'|'),
-             trail.join(u' '));
+    return QStringLiteral("%1: %2\n    mensajes [%3]\n    teclas %4")
+        .arg(QLatin1String(c.window), (missing + QStringList{why} + faults).join(QStringLiteral("; ")),
+             told.join(u'|'), trail.join(u' '));
 }
 
 namespace {
@@ -614,21 +648,21 @@ const DocumentCase kDocuments[] = {
      "=110505|@dbgDetalle:DESCMVK|=PAGO EN EFECTIVO|@dbgDetalle:VRCRMVK|=150000|@dbgDetalle:CDGOCTA|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '01'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '01'", 2}}},
     {"TfmNotaDebCli", "actNotaDebCli", 0,
      "Ctrl+Ins|=03|Enter|=1|@edtConcepto|=INTERESES DE MORA|@edtCliente|=C001|@dbgDetalle|Down|Enter|"
      "=ND 03 000001 %Y.04.30|@dbgDetalle:VRDBMVK|=25000|@dbgDetalle:NITBMVK|=800123456|@dbgDetalle:CDGOCTA|=421005|@dbgDetalle:DESCMVK|"
      "=INTERESES DE MORA|@dbgDetalle:VRCRMVK|=25000|@dbgDetalle:NITBMVK|=800123456|@dbgDetalle:CDGOCTA|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '03'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '03'", 2}}},
     {"TfmNotaCredCli", "actNotaCredCli", 0,
      "Ctrl+Ins|=04|Enter|=1|@edtConcepto|=DESCUENTO CONCEDIDO|@edtCliente|=C001|@dbgDetalle|Down|Enter|"
      "=ND 03 000001 %Y.04.30|@dbgDetalle:VRCRMVK|=5000|@dbgDetalle:NITBMVK|=800123456|@dbgDetalle:CDGOCTA|=530535|@dbgDetalle:DESCMVK|"
      "=DESCUENTO CONCEDIDO|@dbgDetalle:VRDBMVK|=5000|@dbgDetalle:CDGOCTA|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '04'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '04'", 2}}},
     {"TfmComprobCC", "actComprobCC", 0,
      "Ctrl+Ins|=05|Enter|=1|@edtConcepto|=PAPELERIA DE OFICINA|@edtProveedor|=P001|@dbgDetalle|Down|Enter|"
      "=FP 05 004521 %Y.04.15|@dbgDetalle:VRCRMVK|=119000|@dbgDetalle:NITBMVK|=830987654|@dbgDetalle:CDGOCTA|=513535|@dbgDetalle:DESCMVK|"
@@ -637,7 +671,7 @@ const DocumentCase kDocuments[] = {
      "@dbgDetalle:CDGOCTA|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '05'", 3},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '05'", 3}}},
     {"TfmNotaDebProv", "actNotaDebProv", 0,
      "Ctrl+Ins|=06|Enter|=1|@edtConcepto|=DEVOLUCION PAPELERIA|@edtProveedor|=P001|@dbgDetalle|Down|Enter|"
      "=FP 05 004521 %Y.04.15|@dbgDetalle:VRDBMVK|=11900|@dbgDetalle:NITBMVK|=830987654|@dbgDetalle:CDGOCTA|=513535|@dbgDetalle:DESCMVK|"
@@ -645,80 +679,80 @@ const DocumentCase kDocuments[] = {
      "Enter|@dbgDetalle:CDGOCTA|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '06'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '06'", 2}}},
     {"TfmNotaCredProv", "actNotaCredProv", 0,
      "Ctrl+Ins|=07|Enter|=1|@edtConcepto|=AJUSTE AL PESO|@edtProveedor|=P001|@dbgDetalle|Down|Enter|"
      "=FP 05 004521 %Y.04.15|@dbgDetalle:VRCRMVK|=100|@dbgDetalle:NITBMVK|=830987654|@dbgDetalle:CDGOCTA|=530505|@dbgDetalle:DESCMVK|"
      "=AJUSTE AL PESO|@dbgDetalle:VRDBMVK|=100|@dbgDetalle:CDGOCTA|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '07'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '07'", 2}}},
     {"TfmSalidaInv", "actSalidaInv", 1,
      "Ctrl+Ins|=15|Enter|=1|@dbgDetalle|Insert|=1001|Enter|@edtContrapartida|=529595|Enter|@dbgDetalle|Left|=01|Enter|"
      "=20|@dbgDetalle:DESCMVK|=CONSUMO TALLER|Enter|Esc",
      {{"TfmSrchDlg", "=001|Enter"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '15'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '15'", 2}}},
     {"TfmAjusteExistencia", "actAjusteExistencia", 0,
      "Ctrl+Ins|=18|Enter|=1|@dbgDetalle|Insert|=1002|Enter|@edtContrapartida|=529595|Enter|@dbgDetalle:Bodega|=01|Enter|"
      "@dbgDetalle:Cantidad|=10|Enter|@dbgDetalle:Valor|=800|@dbgDetalle:DESCMVK|=SOBRANTE EN CONTEO|Enter|Esc",
      {{"TfmSrchDlg", "=001|Enter"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '18'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '18'", 2}}},
     {"TfmTrasladoBodega", "actTrasladoBodega", 0,
      "Ctrl+Ins|=10|Enter|=1|@dbgDetalle|Insert|=1003|Enter|@dbgDetalle:DESCMVK|=REPOSICION TALLER|Enter|"
      "@dbgDetalle:BODDMVI|=01|Enter|@dbgDetalle:BODEMVI|=02|Enter|@dbgDetalle:Cantidad|=2|Enter|Enter|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '10'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '10'", 2}}},
     {"TfmDevolucionInv", "actDevolucionInv", 1,
      "Ctrl+Ins|=13|Enter|=1|@dbgDetalle|Insert|=1001|Enter|=01|Enter|@edtContrapartida|=529595|Enter|"
      "@dbgDetalle:CANEMVI|=5|Enter|@dbgDetalle:DESCMVK|=SOBRANTE DE CONSUMO|Enter|Esc",
      {{"TfmSrchDlg", "=001|Enter"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '13'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '13'", 2}}},
     {"TfmSalidaConsignacion", "actSalidaInv", 2,
      "Ctrl+Ins|=24|Enter|=1|@edtCliente|=C002|@dbgDetalle|Insert|=1003|Enter|@dbgDetalle:Bodega|=01|Enter|"
      "@dbgDetalle:Cantidad|=3|Enter|@dbgDetalle:PVTAMVI|=260000|Enter|@dbgDetalle:PIVAMVI|Enter|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '24'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '24'", 2}}},
     {"TfmDevConsignado", "actDevolucionInv", 2,
      "Ctrl+Ins|=25|Enter|=1|@edtCliente|=C002|@edtConcepto|=DEVOLUCION CONSIGNACION|Enter|Ctrl+G",
      {{"TfmSelectItems", "=1|!bbtOk"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '25'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '25'", 2}}},
     {"TfmReciboMciaConsig", "actReciboMciaConsig", 0,
      "Ctrl+Ins|=27|Enter|=1|@DBEdit2|=P002|@dbgDetalle|Insert|=1002|Enter|@edtContrapartida|=910505|Enter|"
      "@dbgDetalle:Bodega|=01|Enter|@dbgDetalle:Cantidad|=200|Enter|@dbgDetalle:Valor|=16000|@dbgDetalle:DESCMVK|"
      "=TUERCAS EN CONSIGNACION|Enter|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '27'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '27'", 2}}},
     {"TfmDevMciaRC", "actDevMciaRC", 0,
      "Ctrl+Ins|=28|Enter|=1|@DBEdit2|=P002|@edtConcepto|=DEVOLUCION TUERCAS|!bbtDetalle|@edtContrapartida|=910505|"
      "Ctrl+G",
      {{"TfmSelectItems", "=50|!bbtOk"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '28'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '28'", 2}}},
     {"TfmTranformacion", "actTranformacion", 0,
      "Ctrl+Ins|=17|Enter|=1|@edbBodega|=01|@edtConcepto|=ARMADO DE KITS|@dbgDetalle|Insert|=1001|Enter|"
      "@dbgDetalle:CANSMVI|=10|Enter|@dbgDetalle:CDGOINT|Esc|Ctrl+C|=1004|Enter|@dbgEntran:CANEMVI|=2|Enter|=1500|"
      "Enter|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '17'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '17'", 2}}},
     {"TfmTransformaFmla", "actTransformaFmla", 0,
      "Ctrl+Ins|=1|@edtArticulo|=1004|@edbBodega|=01|@edtCantidad|=10|@edtConcepto|=ARMADO DE KITS POR FORMULA|Ctrl+G",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '17'", 4},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '17'", 4}}},
     {"TfmOrdenCompra", "actOrdenCompra", 0,
      "Ctrl+Ins|=P002|Enter|@dbgDetalle|Down|=1001|@dbgDetalle:CAPDOCP|=1000|@dbgDetalle:VUNIOCP|=150|"
      "@dbgDetalle:BODEGENT|=01|Enter|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLOCPIT", 1},
+     {{"SELECT COUNT(*) FROM TBLOCPIT", 1}}},
     {"TfmEntradaOrdc", "actEntradaOrdc", 0,
      "Ctrl+Ins|=1|Enter|Enter|@DBEdit2|=P002|Enter|@edtConcepto|=COMPRA DE TORNILLERIA|!spbOrden|!bbtFactProv",
      {{"TfmSrchDlg", "Enter"},
@@ -727,20 +761,20 @@ const DocumentCase kDocuments[] = {
       {"TfmDocumentos", "!btnAdd"},
       {"TfmAddDocumento", "=FC|Tab|=00|Tab|=4588|Tab|=30/04/%Y|Tab|=4588|!btnOk"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '11'", 4},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '11'", 4}}},
     {"TfmDevolProv", "actDevolProv", 0,
      "Ctrl+Ins|=1|Enter|Enter|@DBEdit2|=P002|Enter|@edtConcepto|=DEVOLUCION DE TORNILLOS|!spbOrden|!bbtFactProv",
      {{"TfmSrchDlg", "=000002|Enter"},
       {"TfmItemsXDoc", "=100|!bbtOk"},
       {"TfmGenFact", "Insert|=110505|Enter|=REINTEGRO DEL PROVEEDOR|Enter|=17705,1|Enter|Enter|!tbtSalir"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '14'", 4},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '14'", 4}}},
     {"TfmOrdenCompra", "actOrdenCompra", 0,
      "Ctrl+Ins|=P003|Enter|@cmbMoneda|Down|@dbgDetalle|Down|=1003|@dbgDetalle:CAPDOCP|=10|@dbgDetalle:VUNIOCP|=45|"
      "@dbgDetalle:BODEGENT|=01|Enter|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLOCPIT", 1},
+     {{"SELECT COUNT(*) FROM TBLOCPIT", 1}}},
     {"TfmliqImp", "actLiqImp", 0,
      "Ctrl+Ins|=1|Enter|Enter|@DBEdit2|=P003|Enter|@edtConcepto|=IMPORTACION DE TALADROS|!spbOrden|!bbtFactProv",
      {{"TfmConceptosLiqImp",
@@ -752,19 +786,19 @@ const DocumentCase kDocuments[] = {
       {"TfmDocumentos", "!btnAdd"},
       {"TfmAddDocumento", "=FX|Tab|=00|Tab|=881|Tab|=30/06/%Y|Tab|=881|!btnOk"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '11'", 4},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '11'", 4}}},
     {"TfmPedidoCli", "actColocarPedCli", 0,
      "Ctrl+Ins|Enter|@dedCust|=C001|Enter|@dbgDetalle|Down|=1001|Enter|@dbgDetalle:BODSPDC|=01|Enter|=500|Enter|"
      "Backspace|=250|Enter|Backspace|=0|@dbgDetalle:CDGOINV|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLPDCIT", 1},
+     {{"SELECT COUNT(*) FROM TBLPDCIT", 1}}},
     {"TfmRemision", "actRemision", 0,
      "Ctrl+Ins|=30|Enter|=1|Enter|@dedCust|=C002|Enter|@dbgDetalle|Down|=1001|@dbgDetalle:BODEREM|=01|Enter|"
-     "@dbgDetalle:CANSREM|=100|Enter|@dbgDetalle:VUVTREM|=250|Enter|@dbgDetalle:CDGOINV|Esc|Ctrl+G",
-     {},
-     {{"pedido", 1}},
-     "SELECT COUNT(*) FROM TBLREMIT", 1},
+     "@dbgDetalle:CANSREM|=100|Enter|@dbgDetalle:VUVTREM|=250|Enter|@dbgDetalle:CDGOINV|Esc|Ctrl+M|Ctrl+G",
+     {{"TfmSrchDlg", "=HER|Enter"}},
+     {{"pedido", 1}, {"Grabar Remisi", Ok}},
+     {{"SELECT COUNT(*) FROM TBLREMIT", 1}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '30'", 1}}},
     {"TfmFactInv", "actFacInvNormal", 0,
      "Ctrl+Ins|=08|Enter|=1|Enter|@dedCust|=C001|Enter|@dbgDetalle|Down|=1003|@dbgDetalle:BODEFAC|=01|Enter|"
      "@dbgDetalle:CANSFAC|=2|Enter|@dbgDetalle:VUVTFAC|=260000|@dbgDetalle:NOTAS|Enter|Insert|=1005|"
@@ -774,52 +808,52 @@ const DocumentCase kDocuments[] = {
      "@dbgDetalle:VUVTFAC|=15000|@dbgDetalle:NOTAS|Enter|Esc|Ctrl+G",
      {{"TfmSrchDlg", "=HER|Enter"}, {"TfmSrchDlg", "=002|Enter"}},
      {{"pedido", 1}, {"Grabar Factura", Ok}},
-     "SELECT COUNT(*) FROM TBLFACIT", 4},
+     {{"SELECT COUNT(*) FROM TBLFACIT", 4}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '08'", 1}}},
     {"TfmFactRemision", "actFactRemision", 0,
      "Ctrl+Ins|=08|Enter|=1|Enter|@dedCust|=C002|Enter|@dedRemision|F4|@dblcbPago|=01|@dbgDetalle|Down|F4|"
      "@dbgDetalle:vlrneto|Enter|Esc|Ctrl+G",
      {{"TfmSrchDlg", "Enter"}, {"TfmSrchDlg", "Enter"}, {"TfmSrchDlg", "=002|Enter"}},
      {{"Grabar Factura", Ok}},
-     "SELECT COUNT(*) FROM TBLFACIT", 1},
+     {{"SELECT COUNT(*) FROM TBLFACIT", 1}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '08'", 1}}},
     {"TfmFactCons", "actFactCons", 0,
      "Ctrl+Ins|=08|Enter|=1|Enter|@dedCust|=C002|Enter|@dedOrderNo|F4|@dblcbPago|=01|@dbgDetalle|Down|F4|"
      "@dbgDetalle:CANSFAC|=1|@dbgDetalle:NOTAS|Enter|Esc|Ctrl+G",
      {{"TfmSrchDlg", "Enter"}, {"TfmSrchDlg", "Enter"}, {"TfmSrchDlg", "=HER|Enter"}, {"TfmSrchDlg", "=002|Enter"}},
      {{"Grabar Factura", Ok}},
-     "SELECT COUNT(*) FROM TBLFACIT", 1},
+     {{"SELECT COUNT(*) FROM TBLFACIT", 1}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '08'", 1}}},
     {"TfmFactServ", "actFactServ", 0,
      "Ctrl+Ins|=08|Enter|=1|Enter|@dedCust|=C001|Enter|@dbgDetalle|Down|F4|@dbgDetalle:CANSFAC|=1|"
      "@dbgDetalle:NOTAS|Enter|Esc|Ctrl+G",
      {{"TfmSrchDlg", "=01|Enter"}},
      {{"pedido", 1}, {"Grabar Factura", Ok}},
-     "SELECT COUNT(*) FROM TBLFACIT", 1},
+     {{"SELECT COUNT(*) FROM TBLFACIT", 1}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '08'", 1}}},
     {"TfmFactLotes", "actFactLotes", 0,
      "Ctrl+A|=20/03/%Y|Enter|!btnValidar|!btnProcesar",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLFACCB", 2},
+     {{"SELECT COUNT(*) FROM TBLFACCB", 2}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '08'", 2}}},
     {"TfmDevVentas", "actDevVentas", 0,
      "Ctrl+Ins|=12|Enter|=1|Enter|@dedCust|=C001|Enter|@dedFactura|=0803100001|@dbgDetalle|Down|=1003|"
      "@dbgDetalle:CANTIDAD|=1|Enter|@dbgDetalle:CDGOINV|Esc|Ctrl+G",
      {},
      {{"Grabar Devol", Ok}},
-     "SELECT COUNT(*) FROM TBLDEVIT", 1},
+     {{"SELECT COUNT(*) FROM TBLDEVIT", 1}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '12'", 1}}},
     {"TfmGuia", "actGuia", 0,
      "Ctrl+Ins|@dblcbCarrier|=P004|Enter|@edtDetalle|=RUTA BOGOTA SUR|Ctrl+G",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLGUIACB", 1},
+     {{"SELECT COUNT(*) FROM TBLGUIACB", 1}}},
     {"TfmDespacho", "actDespacho", 0,
      "Ctrl+Ins|@dedCust|=C001|Enter|@dblcbCarrier|Down|Ctrl+G|!tbtBuscarFactura|Down|Enter",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLDESPIT", 1},
+     {{"SELECT COUNT(*) FROM TBLDESPIT", 1}}},
     // The guide closed, its dispatches totalled.
     {"TfmGuia", "actGuia", 0,
      "Ctrl+M|!BitBtn1|Ctrl+G",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLGUIACB WHERE CERRADO = 'S'", 1},
+     {{"SELECT COUNT(*) FROM TBLGUIACB WHERE CERRADO = 'S'", 1}}},
     {"TfmRecCajaCli", "actRecCaja", 1,
      "Ctrl+Ins|=09|Enter|=1|@edtConcepto|=ABONO FACTURA|Enter|@edtCliente|=C001|@dbgDetalle|Down|F4|"
      "@dbgDetalle:VRCRMVK|=200000|@dbgDetalle:CDGOCCTO|Enter|Esc|!tbtEfectos",
@@ -827,55 +861,109 @@ const DocumentCase kDocuments[] = {
       {"TfmEfectosRecibidos", "!btnInsert|#cbxFormaPago|=C|Enter|!btnPost|!tbtCerrar"},
       {"TfmDocSoporte", "=7654321|Enter|=BANCOLOMBIA|Enter|=CENTRO|Enter|=123456|Enter|Enter|Enter"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '09'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '09'", 2}}},
     {"TfmConsigBanc1", "actConsigBanc", 0,
      "Ctrl+Ins|=19|Enter|=1|@edtConcepto|=CONSIGNACION DE CHEQUES|Enter|@edbBanco|=01|Enter|@dbgDetalle|Down|Enter|F4|"
      "@dbgDetalle:CDGOCTA|=11100501|@dbgDetalle:DESCMVK|=CONSIGNACION|@dbgDetalle:VRDBMVK|=200000|"
      "@dbgDetalle:CDGOCTA|Esc",
      {{"TfmPosfechados", "!tbtOK"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '19'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '19'", 2}}},
     {"TfmDevolCheque", "actDevolCheque", 0,
      "Ctrl+Ins|=29|Enter|=1|@edtConcepto|=CHEQUE DEVUELTO|Enter|@edbBanco|=01|Enter|@dbgDetalle|Down|Enter|F4|"
      "@dbgDetalle:CDGOCCTO|Enter|Esc",
      {{"TfmPosfechados", "!tbtOK"}, {"TfmAddCheque", "@cbxMotivo|=F|@btnAceptar|Enter"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '29'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '29'", 2}}},
     {"TfmRecPagoProv", "actRecPago", 1,
      "Ctrl+Ins|=02|Enter|=1|@edtConcepto|=PAGO FACTURA PAPELERIA|Enter|@DBEdit3|=P001|@dbgDetalle|Down|Enter|F4|"
      "@dbgDetalle:CDGOCCTO|Enter|Esc|!tbtEfectos",
      {{"TfmDocumentos", "Enter"}, {"TfmElaboraCheque", "=01|@chkPosfechados|Space|@BitBtn1|Enter"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '02'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '02'", 2}}},
     {"TfmPgoPosfGirado", "actPgoPosfGirado", 0,
      "Ctrl+Ins|=01|Enter|=1|@edtConcepto|=PAGO CHEQUE POSFECHADO|Enter|@edbBanco|=01|Enter|@dbgDetalle|Down|Enter|F4|"
      "@dbgDetalle:CDGOCCTO|Enter|Esc",
      {{"TfmPosfechados", "!tbtOK"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '01'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '01'", 2}}},
     {"TfmRecCajaTer", "actRecCaja", 2,
      "Ctrl+Ins|=09|Enter|=1|@edtConcepto|=VENTA DE CHATARRA|Enter|@DBEdit3|=79456123|Enter|@edtContrapartida|=429505|"
      "Enter|@dbgDetalle|Down|=VENTA DE CHATARRA|@dbgDetalle:VRCRMVK|=50000|@dbgDetalle:CDGOCCTO|Enter|Esc|!tbtEfectos",
      {{"TfmEfectosRecibidos", "!btnInsert|#cbxFormaPago|=E|Enter|!btnPost|!tbtCerrar"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '09'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '09'", 2}}},
     {"TfmRecPagoTer", "actRecPago", 2,
      "Ctrl+Ins|=02|Enter|=1|@edtConcepto|=PAGO SERVICIOS PUBLICOS|Enter|@DBEdit3|=900555111|Enter|@edtContrapartida|"
      "=513530|Enter|@dbgDetalle|Down|Enter|=ENERGIA MARZO|@dbgDetalle:VRDBMVK|=180000|@dbgDetalle:CDGOCCTO|=001|"
      "Enter|Esc|!tbtEfectos",
      {{"TfmElaboraCheque", "=01|@BitBtn1|Enter"}},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '02'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '02'", 2}}},
     {"TfmNotaBancaria", "actNotaBancaria", 0,
      "Ctrl+Ins|=20|Enter|=1|@edtConcepto|=COMISION CHEQUERA|Enter|@edbBanco|=01|Enter|@dbgDetalle|Down|Enter|"
      "=COMISION CHEQUERA|@dbgDetalle:VRCRMVK|=15000|@dbgDetalle:CDGOCTA|=530505|@dbgDetalle:DESCMVK|"
      "=COMISION CHEQUERA|@dbgDetalle:VRDBMVK|=15000|@dbgDetalle:CDGOCTA|Esc",
      {},
      {},
-     "SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '20'", 2},
+     {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '20'", 2}}},
 };
 
 } // namespace
+
+// Windows on the document base that store no document: masters with lines
+// and a query.
+const char* const kNotDocuments[] = {
+    "TfmActualizaFmla", // an item's formula
+    "TfmDepto",         // the items of a department
+    "TfmFollowOrdc",    // the follow-up of purchase orders, read only
+};
+
+// The table is the menu's: every command that opens a document window
+// (a window on the document base, and the batch run), with each answer of
+// a command that asks which, opens a window the table types.
+TEST_F(DemoDocuments, TheTableHoldsEveryDocumentWindowTheMenuOpens)
+{
+    QSet<QString> typed;
+    for (const char* window : kNotDocuments)
+        typed.insert(QLatin1String(window));
+    for (const DocumentCase& c : kDocuments)
+        typed.insert(QLatin1String(c.window));
+    QStringList opened;
+    QStringList missing;
+    for (const MenuRow& row : MainMenuRows()) {
+        if (row.depth < 1 || (row.kind != CommandKind::Mdi && row.kind != CommandKind::Choice &&
+                              row.kind != CommandKind::ClosingEntries && row.kind != CommandKind::OpeningBalances))
+            continue;
+        auto* command = m_main->findChild<QAction*>(QString::fromUtf8(*row.action ? row.action : row.item));
+        if (!command || !command->isEnabled())
+            continue;
+        const int answers = row.kind == CommandKind::Choice ? int(QString::fromUtf8(row.answers).count(u';')) + 1 : 1;
+        for (int answer = 1; answer <= answers; ++answer) {
+            DocumentCase asked{"", row.action, answer, "", {}, {}, {}};
+            m_answers.start(&asked);
+            {
+                QStringList shown;
+                ModalDriver closer({}, shown, shown);
+                command->trigger();
+                for (QWidget* w : MdiChildWindows()) {
+                    const QString cls = WindowClassName(w);
+                    if (!qobject_cast<LineDocumentForm*>(w) && !typed.contains(cls))
+                        continue;
+                    opened << cls;
+                    if (!typed.contains(cls))
+                        missing << QStringLiteral("%1 -> %2").arg(command->objectName(), cls);
+                }
+                closeWindows();
+            }
+            m_answers.start(nullptr);
+        }
+    }
+    for (const DocumentCase& c : kDocuments)
+        if (const QString cls = QLatin1String(c.window); !opened.contains(cls))
+            missing << QStringLiteral("%1: el menú no la abre").arg(cls);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
 
 TEST_F(DemoDocuments, EveryDocumentWindowStoresADocumentTypedByKeys)
 {
@@ -913,41 +1001,3 @@ TEST_F(DemoDocuments, EveryDocumentWindowStoresADocumentTypedByKeys)
 
 } // namespace demo_documents_test
 
-namespace demo_documents_test {
-TEST_F(DemoDocuments, Probe)
-{
-    struct W { const char* action; int choice; };
-    const W windows[] = {{"actNotaContab", 1},      {"actNotaDebCli", 1},     {"actNotaCredCli", 1},
-                         {"actComprobCC", 1},       {"actNotaDebProv", 1},    {"actNotaCredProv", 1},
-                         {"actAjusteExistencia", 1}, {"actTrasladoBodega", 1}, {"actSalidaInv", 1},
-                         {"actSalidaInv", 2},       {"actDevolucionInv", 1},  {"actDevolucionInv", 2},
-                         {"actTranformacion", 1},   {"actTransformaFmla", 1}, {"actReciboMciaConsig", 1},
-                         {"actDevMciaRC", 1},       {"actOrdenCompra", 1},    {"actEntradaOrdc", 1},
-                         {"actDevolProv", 1},       {"actLiqImp", 1},         {"actColocarPedCli", 1},
-                         {"actRemision", 1},        {"actFacInvNormal", 1},   {"actFactRemision", 1},
-                         {"actFactCons", 1},        {"actFactLotes", 1},      {"actFactServ", 1},
-                         {"actDevVentas", 1},       {"actDespacho", 1},       {"actEntDirecta", 1},
-                         {"actGuia", 1},            {"actConciliacion", 1},   {"actRecCaja", 1},
-                         {"actRecCaja", 2},         {"actRecPago", 1},        {"actRecPago", 2},
-                         {"actConsigBanc", 1},      {"actPgoPosfGirado", 1},  {"actNotaBancaria", 1},
-                         {"actDevolCheque", 1}};
-    for (const W& w : windows) {
-        DocumentCase c{"", w.action, w.choice, "", {}, {}, "SELECT 0", 0};
-        m_answers.start(&c);
-        m_main->findChild<QAction*>(QLatin1String(w.action))->trigger();
-        for (QWidget* f : MdiChildWindows()) {
-            std::cout << "== " << WindowClassName(f).toStdString() << "\n";
-            for (ui::DBGrid* g : f->findChildren<ui::DBGrid*>()) {
-                QStringList cols;
-                for (int i = 0; i < g->columnCount(); ++i)
-                    cols << g->column(i).fieldName + (g->column(i).readOnly ? QStringLiteral("(ro)") : QString());
-                std::cout << "   " << g->objectName().toStdString() << ": " << cols.join(u' ').toStdString() << "\n";
-            }
-        }
-        m_main->mdiArea()->closeAllSubWindows();
-        flushDeletes();
-        for (QWidget* x : MdiChildWindows())
-            delete x;
-    }
-}
-} // namespace demo_documents_test

@@ -1,17 +1,17 @@
-// On the demo as the demo command makes it, the program's own session (the
-// demo user logged in, the demo company's year entered in March): every
-// document window the main menu opens stores a document typed by keys,
-// with nothing added to the masters first, and afterwards the books the
-// documents posted are whole (LedgerInvariants.h). A window whose document
-// is not stored is named, with what the user was told and where the
-// keyboard stopped.
+// On the demo as the demo command makes it, in the program's own session
+// (the demo user logged in, the demo company's year entered in March):
+// every document window the main menu opens stores a document typed by
+// keys, with nothing added to the masters first, each voucher balanced, and
+// afterwards the books the documents posted are whole (LedgerInvariants.h).
+// A window whose document is not stored whole is named, with what fell
+// short, what the user was told and the keys typed.
 //
 // Each case is typed as a clerk types it: the keys of a line of the table
 // go to whatever has the keyboard ("@name" presses Enter until the control
-// or grid column named has it; "=text" types; "!button" clicks a button no
-// key reaches, "#name" clicks into a control no key reaches; any other
-// entry is a key). A modal window the keys open (a
-// search, a selection) takes the keys its case gives it; a question is
+// or grid column named has it; "=text" types, "%Y" standing for the year;
+// "!button" clicks a button no key reaches, "#name" clicks into a control
+// no key reaches; any other entry is a key). A modal window the keys open
+// (a search, a selection) takes the keys its case gives it; a question is
 // answered as its case says, any other cautiously.
 #include "admin/DataAdministrationWindows.h"
 #include "app/demo/DemoCompany.h"
@@ -63,12 +63,10 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSet>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <memory>
 
 namespace demo_documents_test {
@@ -206,8 +204,6 @@ private:
 class DemoDocuments : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() {}
-
     void SetUp() override
     {
         setPasswordHashLimits({1, 0});
@@ -355,16 +351,6 @@ public:
             m_trail << token;
             if (!one(token, why))
                 return false;
-            if (qEnvironmentVariableIsSet("ZAV_DEMO_KEYS")) {
-                std::cout << "  > " << token.toStdString() << " @ " << focusText().toStdString() << std::endl;
-                for (QWidget* w : MdiChildWindows())
-                    if (auto* f = qobject_cast<LineDocumentForm*>(w))
-                        m_trail << QStringLiteral("{%1 h%2 d%3 n%4 m%5}")
-                                       .arg(focusText())
-                                       .arg(int(f->tblMaestro->state()))
-                                       .arg(int(f->tblDetalle->state()))
-                                       .arg(f->tblDetalle->recordCount()).arg(int(f->tblDetalle->modified()));
-            }
         }
         return true;
     }
@@ -617,19 +603,6 @@ QString DemoDocuments::type(const DocumentCase& c)
             missing << QStringLiteral("comprobante descuadrado ") + voucher;
     const QStringList told = m_answers.texts;
     m_answers.start(nullptr);
-    if (qEnvironmentVariableIsSet("ZAV_DEMO_TRACE"))
-        std::cout << c.window << " stored[" << missing.join(u';').toStdString() << "] why[" << why.toStdString()
-                  << "] faults[" << faults.join(u';').toStdString() << "]\n  msgs[" << told.join(u'|').toStdString()
-                  << "]\n  " << trail.join(u' ').toStdString() << "\n";
-    if (qEnvironmentVariableIsSet("ZAV_DEMO_DUMP")) {
-        QSqlQuery q = year().execute(qEnvironmentVariable("ZAV_DEMO_DUMP"));
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            std::cout << "    | " << cols.join(u'|').toStdString() << "\n";
-        }
-    }
     if (missing.isEmpty() && why.isEmpty() && faults.isEmpty())
         return {};
     return QStringLiteral("%1: %2\n    mensajes [%3]\n    teclas %4")
@@ -983,16 +956,10 @@ TEST_F(DemoDocuments, EveryDocumentWindowStoresADocumentTypedByKeys)
                            QStringLiteral("PREFIJO"));
     books.takeBaseline();
     QStringList failures;
-    bool skipping = qEnvironmentVariableIsSet("ZAV_DEMO_FROM");
     for (const DocumentCase& c : kDocuments) {
-        if (skipping && qEnvironmentVariable("ZAV_DEMO_FROM") != QLatin1String(c.window))
-            continue;
-        skipping = false;
         const QString failure = type(c);
         if (!failure.isEmpty())
             failures << failure;
-        if (qEnvironmentVariable("ZAV_DEMO_UNTIL") == QLatin1String(c.window))
-            break;
     }
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
     const QStringList broken = books.violations();

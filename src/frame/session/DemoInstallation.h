@@ -2,9 +2,12 @@
 // The demonstration installation that scripts/run.sh starts on: an
 // installation in a folder of its own with one company "EMPRESA DE
 // DEMOSTRACION" (code "DEMO"), the current fiscal year, every data/demo/
-// <TABLE>.csv loaded into that year's table of the same name, every
-// data/demo/global/<TABLE>.csv into the installation's global table, and a
-// demo user who may open it. Made once; later calls only read what was made.
+// <TABLE>.csv loaded into that year's table of the same name and its
+// settings files (*.INI) beside them, every data/demo/global/<TABLE>.csv
+// into the installation's global table (its settings files into the
+// installation folder), the year's openings when the caller gives them,
+// and a demo user who may open it. Made once; later calls only read what
+// was made.
 //
 //   <dir>/zavrino.ini          installation config (ZAVRINO_CONFIG)
 //   <dir>/data/                installation folder (global tables, company;

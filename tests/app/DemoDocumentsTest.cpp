@@ -214,6 +214,13 @@ protected:
         ASSERT_TRUE(DemoCompany::Ensure(m_dir.path(), test::sourcePath(QStringLiteral("data")), year, {}, &made, &error))
             << error.toStdString();
         qputenv("ZAVRINO_CONFIG", made.configPath.toLocal8Bit());
+        // The program registers every window; the other tests of this
+        // program see the menu as they had it (a class registered here
+        // enables its command there), so what is added goes at the end.
+        for (const MenuRow& row : MainMenuRows())
+            for (const QString& cls : QString::fromUtf8(row.target).split(u';', Qt::SkipEmptyParts))
+                if (!IsWindowClassRegistered(cls))
+                    m_addedClasses << cls;
         RegisterMenuWindows();
         RegisterAdminWindows();
         RegisterFollowUpWindows();
@@ -265,6 +272,8 @@ protected:
         m_main.reset();
         m_global.reset();
         gParams = Parametros{};
+        for (const QString& cls : m_addedClasses)
+            UnregisterWindowClass(cls);
         restore("ZAVRINO_CONFIG", m_oldConfig);
         restore("ZAVRINO_USER_DIR", m_oldUserDir);
         resetPasswordHashLimits();
@@ -332,6 +341,7 @@ protected:
     QTemporaryDir m_userDir;
     QByteArray m_oldConfig;
     QByteArray m_oldUserDir;
+    QStringList m_addedClasses;
     std::unique_ptr<TdmGlobal> m_global;
     std::unique_ptr<TfmMain> m_main;
 };

@@ -234,6 +234,7 @@ RepostPeriod RecalcRun::periodOf(int period, bool closingAlone) const
     if (m_lines)
         p.linesTable = m_lines->table();
     p.ledgerOfYear = m_ledgerOfYear;
+    p.finishedByRun = true;
     return p;
 }
 
@@ -249,6 +250,12 @@ void RecalcRun::processPeriod(int period, bool closingAlone)
     // The reset, the re-posting and what follows are one unit: a failure
     // anywhere leaves the period as it was.
     data::Transaction unit(m_store);
+    // A period run alone works its documents' values and costs out at its
+    // end, the costs from the stock as it stood before its reset; the whole
+    // year once, after every period.
+    std::unique_ptr<StockBaseline> baseline;
+    if (!m_ledgerOfYear)
+        baseline = std::make_unique<StockBaseline>(*m_run.year);
     for (int i = 0; i < kResetCount; ++i) {
         const ResetTable& t = kResetTables[i];
         const QString table = QString::fromLatin1(t.table);
@@ -282,6 +289,8 @@ void RecalcRun::processPeriod(int period, bool closingAlone)
                                       {}, table);
             }
         }
+        if (baseline)
+            MonthReposting(*m_run.year, periodOf(period, closingAlone)).FinishRun();
     } catch (const data::DataError& e) {
         throw RecalcPeriodFailure{kRecalcPeriodFailed + RecalcPeriodName(period) + QLatin1Char('\n') + e.message()};
     } catch (const std::exception& e) {
@@ -297,6 +306,7 @@ void RecalcRun::processYear(const QList<int>& periods)
     // it was.
     data::Transaction unit(m_store);
     const int first = periods.first();
+    const StockBaseline baseline(*m_run.year);
     tell(kRecalcProcessing + RecalcPeriodName(first), kRecalcPreparing + QString::fromUtf8(kResetTables[0].caption), 0,
          kResetCount);
     try {
@@ -312,6 +322,12 @@ void RecalcRun::processYear(const QList<int>& periods)
     m_ledgerOfYear = true;
     for (int period : periods)
         processPeriod(period, false);
+    try {
+        MonthReposting(*m_run.year, periodOf(first, false)).FinishRun();
+    } catch (const data::DataError& e) {
+        throw RecalcPeriodFailure{kRecalcPeriodFailed + RecalcPeriodName(periods.last()) + QLatin1Char('\n') +
+                                  e.message()};
+    }
     m_lines.reset();
     MonthReposting::DropYearTables(*m_run.year);
     unit.commit();

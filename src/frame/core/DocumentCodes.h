@@ -56,4 +56,28 @@ inline constexpr QLatin1String kYearClosingNumber("000001");
 // stock), each with its control record in the installation.
 inline constexpr QLatin1String kInflationAdjustmentSource("AI");
 
+// --- Movement origins (ORITMVK of TBLKONTR) ------------------------------------
+// The kind of document that wrote a movement line. The balance recalculation
+// re-posts each line as that kind of document posted it.
+inline constexpr QLatin1String kOriginPaymentVoucher("01");
+inline constexpr QLatin1String kOriginJournalVoucher("02");
+inline constexpr QLatin1String kOriginCashReceipt("09");
+inline constexpr QLatin1String kOriginWarehouseTransfer("10");
+inline constexpr QLatin1String kOriginGoodsReceipt("11");
+inline constexpr QLatin1String kOriginStockReturn("13");
+// The withholding lines a return to a supplier debits.
+inline constexpr QLatin1String kOriginSupplierReturnWithholding("14");
+inline constexpr QLatin1String kOriginStockExit("15");
+inline constexpr QLatin1String kOriginTransformation("17");
+inline constexpr QLatin1String kOriginStockAdjustment("18");
+inline constexpr QLatin1String kOriginConsignmentIssue("24");
+inline constexpr QLatin1String kOriginConsignmentReturn("25");
+inline constexpr QLatin1String kOriginSupplierConsignmentReceipt("27");
+inline constexpr QLatin1String kOriginSupplierConsignmentReturn("28");
+inline constexpr QLatin1String kOriginRemission("30");
+inline constexpr QLatin1String kOriginSalesReturn("43");
+inline constexpr QLatin1String kOriginSalesInvoice("46");
+// The item, VAT and concept lines of a return to a supplier.
+inline constexpr QLatin1String kOriginSupplierReturn("47");
+
 } // namespace zav

@@ -380,24 +380,38 @@ TEST_P(RepostCases, OpenDocumentsKeepTheirCreationData)
     const QString invoice = BuildDocumentReference({"FV", "01", "000123", due, {}});
     const QString purchase = BuildDocumentReference({"FC", "02", "000001", QDate(2024, 3, 15), {}});
     // The invoice, dated after its due date; its VAT on the invoice header.
-    ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "VTIVFAC"},
-                   {{"FV", "01", "000123", QDate(2024, 4, 2), 160.0}});
-    ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT"},
-                   {{"EA", "03", "000001", QDate(2024, 3, 12), "S1"}});
-    insertLines(*ts, {{"FV", "01", "000123", due, kCustomers, 1160, 0, "46", "C1", invoice, "", "", "002"},
-                      {"RC", "03", "000001", QDate(2024, 3, 20), kCustomers, 0, 500, "09", "C1", invoice, "", "", "003"},
+    ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "SUBTFAC", "VTIVFAC"},
+                   {{"FV", "01", "000123", QDate(2024, 4, 2), 1000.0, 160.0}});
+    ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT", "OTDBDCT"},
+                   {{"EA", "03", "000001", QDate(2024, 3, 12), "S1", 160.0}});
+    insertLines(*ts, {{"RC", "03", "000001", QDate(2024, 3, 20), kCustomers, 0, 500, "09", "C1", invoice, "", "", "003"},
+                      {"FV", "01", "000123", due, kCustomers, 1160, 0, "46", "C1", invoice, "", "", "002"},
                       {"EA", "03", "000001", QDate(2024, 3, 12), kVat, 160, 0, "11"},
                       {"EA", "03", "000001", QDate(2024, 3, 12), kWarehouse, 1000, 0, "11", "LOCAL"},
                       {"EA", "03", "000001", QDate(2024, 3, 12), kSuppliers, 0, 1160, "11", "S1", purchase},
                       {"CE", "03", "000001", QDate(2024, 3, 14), kSuppliers, 600, 0, "01", "S1", purchase}});
+    const QString customer =
+        QStringLiteral("SELECT VALOMFC, VALOINI, VIVAMFC, FCHCMFC, ORFTMFC, ORDCMFC, ORFCMFC, ENTIMFC, CODKMFC FROM TBLCLIFC");
+    const QString supplier = QStringLiteral("SELECT VALOMFP, VALOINI, VIVAMFP, FCHCMFP, ORFTMFP, CODKMFP FROM TBLPRVFC");
+    // Documents the table lacks are made as the lines that made them wrote
+    // them: created by the line whose own voucher is the document (the
+    // invoice, whatever its date), else by the first; their origin the last
+    // line's, an invoice's naming the document itself on its due date.
     repost(3);
-    EXPECT_EQ(row("SELECT VALOMFC, VALOINI, VIVAMFC, FCHCMFC, ORFTMFC, ORDCMFC, ORFCMFC, ENTIMFC, CODKMFC FROM TBLCLIFC"),
-              "660.00|1160.00|160.00|2024-03-31|RC|000001|2024-03-20|003|" + kCustomers)
-        << "the invoice's value and VAT; its date no later than the due date; the last line's origin";
-    EXPECT_EQ(row("SELECT VALOMFP, VALOINI, VIVAMFP, FCHCMFP, ORFTMFP, CODKMFP FROM TBLPRVFC"),
-              "-560.00|1160.00|160.00|2024-03-12|EA|" + kSuppliers)
-        << "the receipt's header gives the value and VAT; the payment takes none of it away; the vouchers are "
-           "walked in the order of their sources";
+    EXPECT_EQ(row(customer), "660.00|1160.00|160.00|2024-03-31|FV|000123|2024-03-31|002|" + kCustomers)
+        << "the invoice's value, VAT and cost centre; the last line, of the invoice, names the document";
+    EXPECT_EQ(row(supplier), "-560.00|-1160.00|160.00|2024-03-12|CE|" + kSuppliers)
+        << "the receipt's credit and its header's VAT make it; the payment, last, is its origin";
+    // A document that is there keeps what its own posting wrote; only its
+    // value and balances are worked out again (from March emptied, as the
+    // run empties it).
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLCLIFC SET VALOMFC = 9, VALOINI = 1, VIVAMFC = 2, ORFTMFC = 'XX', "
+                                              "ENTIMFC = '007', MDB03 = 0, MCR03 = 0, SAN04 = SAN03"));
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLPRVFC SET VALOMFP = 9, VALOINI = 1, VIVAMFP = 2, ORFTMFP = 'YY', "
+                                              "MDB03 = 0, MCR03 = 0, SAN04 = SAN03"));
+    repost(3);
+    EXPECT_EQ(row(customer), "660.00|1.00|2.00|2024-03-31|XX|000123|2024-03-31|007|" + kCustomers);
+    EXPECT_EQ(row(supplier), "-560.00|1.00|2.00|2024-03-12|YY|" + kSuppliers);
 }
 
 TEST_P(RepostCases, StockFiguresByOrigin)

@@ -1,0 +1,979 @@
+#pragma once
+// A company-year on every table of the dictionary with the masters every
+// kind of document needs, a seeded random year of documents posted live
+// through the rules objects the windows and batches use, and every history,
+// open-document, order and counter table read back cell by cell.
+//
+// The year runs from January to April; each month its documents are saved,
+// some of their lines or whole documents deleted or annulled, and returns
+// made against documents of earlier months. The operations a rule refuses
+// (not enough stock, a document already settled) are simply not done: the
+// refusal leaves nothing behind, as the rules promise.
+#include "frame/core/Parametros.h"
+#include "frame/core/RuleError.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/DocumentReference.h"
+#include "frame/posting/PostingContext.h"
+#include "frame/posting/VoucherPosting.h"
+#include "inventory/rules/StockAdjustment.h"
+#include "inventory/rules/StockDocument.h"
+#include "inventory/rules/StockTransfer.h"
+#include "partners/rules/PaymentVoucherRules.h"
+#include "partners/rules/ReceiptPosting.h"
+#include "partners/rules/ThirdPartyVoucherRules.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/Store.h"
+#include "platform/data/Table.h"
+#include "platform/data/TableSchema.h"
+#include "platform/data/UnitOfWork.h"
+#include "support/LedgerFixture.h"
+#include "support/LocaleFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SourceTree.h"
+#include "support/StoreEngineTest.h"
+#include "support/TempStore.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace zav::test::every_document_year {
+
+using test::TempStore;
+
+inline constexpr int kYear = 2024;
+// The months the random year posts documents in.
+inline constexpr int kLastMonth = 4;
+
+// --- The chart ----------------------------------------------------------------------
+inline const QString kCash = QStringLiteral("110505");
+inline const QString kBank = QStringLiteral("111005");
+inline const QString kCustomers = QStringLiteral("130505");
+inline const QString kSuppliers = QStringLiteral("220505");
+inline const QString kStock1 = QStringLiteral("143501");      // warehouse 01's own stock
+inline const QString kStock2 = QStringLiteral("143502");      // warehouse 02's own stock
+inline const QString kGroupStock = QStringLiteral("143505");  // the group's own stock (items costed by account)
+inline const QString kGiven1 = QStringLiteral("143511");      // warehouse 01's stock given on consignment
+inline const QString kGiven2 = QStringLiteral("143512");
+inline const QString kGroupGiven = QStringLiteral("143510");
+inline const QString kReceived1 = QStringLiteral("143521");   // warehouse 01's stock received on consignment
+inline const QString kReceived2 = QStringLiteral("143522");
+inline const QString kGroupReceived = QStringLiteral("143520");
+inline const QString kSales = QStringLiteral("413505");
+inline const QString kDiscounts = QStringLiteral("417505");
+inline const QString kSalesReturns = QStringLiteral("417510");
+inline const QString kCostOfSales = QStringLiteral("613505");
+inline const QString kSalesVat = QStringLiteral("240801");
+inline const QString kGeneralVat = QStringLiteral("240810");
+inline const QString kPurchaseVat = QStringLiteral("240805");
+inline const QString kReturnVat = QStringLiteral("240819");
+inline const QString kConsumptionTax = QStringLiteral("249505");
+inline const QString kAtSource = QStringLiteral("236540");
+inline const QString kExpenses = QStringLiteral("519505"); // takes third party, analysis code and cost centre
+inline const QString kIncome = QStringLiteral("421005");   // takes a cost centre
+inline const QString kOffset = QStringLiteral("619505");   // the stock documents' offset account
+
+inline QString mm(int month)
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+// Every table of the company-year's dictionary.
+inline QString everyCompanyTable()
+{
+    QString text;
+    const QDir folder(sourcePath(QStringLiteral("data/dictionary/company")));
+    for (const QString& file : folder.entryList({QStringLiteral("*.tbl")}, QDir::Files, QDir::Name))
+        text += dictionaryFile(QStringLiteral("company"), file.chopped(4)) + QLatin1Char('\n');
+    return text;
+}
+
+// --- Reading the tables back -------------------------------------------------------
+
+// One table's rows by key: the key's values joined by '|' -> column -> value
+// as text (numbers to four decimals).
+using TableRows = std::map<QString, std::map<QString, QString>>;
+using Snapshot = std::map<QString, TableRows>;
+
+// The tables compared, each with its key.
+struct ComparedTable
+{
+    const char* table;
+    QStringList key;
+};
+inline const std::vector<ComparedTable>& comparedTables()
+{
+    static const std::vector<ComparedTable> tables{
+        {"TBLKONHI", {"CDGOCTA"}},
+        {"TBLKONTH", {"CDGOCTA", "NITBCTA"}},
+        {"TBLANAHI", {"CDGOCTA", "CDGOANA"}},
+        {"TBLCTOHI", {"CDGOCTA", "CDGOCTO"}},
+        {"TBLCLIHI", {"CDGOCTA", "CDGOCLI"}},
+        {"TBLPRVHI", {"CDGOCTA", "CDGOPRV"}},
+        {"TBLCLIFC", {"CDGOCLI", "TIDOMFC", "PREFMFC", "NUDOMFC", "VCTOMFC"}},
+        {"TBLPRVFC", {"CDGOPRV", "TIDOMFP", "PREFMFP", "NUDOMFP", "VCTOMFP"}},
+        {"TBLINVHI", {"CDGOCTA", "CDGOINV"}},
+        {"TBLINVHB", {"CDGOINV", "BDGAMIN"}},
+        {"TBLINVMC", {"CDGOINV", "BDGAMIN"}},
+        {"TBLINVRC", {"CDGOINV", "BDGAMIN"}},
+        {"TBLPDCIT", {"NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC"}},
+        {"TBLOCPIT", {"NUMEOCP", "CDGOINV", "SEQUOCP"}},
+        {"TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT"}},
+        {"TBLINVLP", {"CDGOINV", "BDGAMIN", "LISTA"}},
+        {"TBLINVCB", {"CDGOINV"}},
+        {"TBLKONTC", {"NITBTCR"}},
+        {"TBLCLICB", {"CDGOCLI"}},
+        {"TBLPRVCB", {"CDGOPRV"}},
+        {"TBLFTEHI", {"CDGOFTE", "MES"}},
+    };
+    return tables;
+}
+
+// Columns no posting figure lives in: who wrote a row and when.
+inline bool stampColumn(const QString& column)
+{
+    static const QStringList stamps{"USER", "HORCMFC", "HORCMFP", "FCORMVK"};
+    return stamps.contains(column);
+}
+
+// The closing period's columns a live month never writes: the histories'
+// balance after the closing period, which the recalculation carries from
+// the year-end balance and the closing movements (CLOSE = SALDO + MDBCLOSE -
+// MCRCLOSE, CLOSEU likewise), so a year with no closing has them equal to
+// SALDO where live posting left them at nothing. They are checked against
+// that rule instead of the live figure.
+inline bool closingBalanceColumn(const QString& table, const QString& column)
+{
+    static const QStringList histories{"TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI", "TBLCLIHI", "TBLCLIFC",
+                                       "TBLPRVHI", "TBLPRVFC", "TBLINVHI", "TBLINVHB", "TBLINVMC", "TBLINVRC"};
+    return histories.contains(table) && (column == QLatin1String("CLOSE") || column == QLatin1String("CLOSEU"));
+}
+
+class EveryDocumentYear : public StoreEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        saved = gParams;
+        gParams.ValueDecimals = 2;
+        gParams.QuantityDecimals = 2;
+        gParams.UserName = QStringLiteral("ANA");
+        gParams.Year = QString::number(kYear);
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "told: " << dialogs.texts().join('|').toStdString() << "\n";
+        ts.reset();
+        gParams = saved;
+        StoreEngineTest::TearDown();
+    }
+
+    // The seeds of the run: two in CI, ZAV_RECALC_SEEDS more on demand.
+    static std::vector<unsigned> seeds()
+    {
+        const int count = qEnvironmentVariableIsSet("ZAV_RECALC_SEEDS")
+                              ? std::max(1, qEnvironmentVariableIntValue("ZAV_RECALC_SEEDS"))
+                              : 2;
+        std::vector<unsigned> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(20240 + unsigned(i) * 7919u);
+        return out;
+    }
+
+    // A fresh company-year with its masters.
+    void fresh()
+    {
+        ts.reset();
+        ts = std::make_unique<TempStore>(engine(), everyCompanyTable());
+        insertMasters();
+        numbers.clear();
+        documents.clear();
+    }
+
+    // --- Masters -----------------------------------------------------------------
+    void add(const QString& table, const std::map<QString, QVariant>& values)
+    {
+        QStringList fields;
+        QVariantList row;
+        for (const auto& [name, value] : values) {
+            fields << name;
+            row << value;
+        }
+        ts->insertRows(table, fields, {row});
+    }
+    void account(const QString& code, const QString& name, const QString& interface = QStringLiteral("0"),
+                 bool thirdParty = false, bool analysis = false, bool centre = false)
+    {
+        add(QStringLiteral("TBLKONCB"), {{"CDGOCTA", code},
+                                         {"NOMBCTA", name},
+                                         {"TIPOCTA", "D"},
+                                         {"IFSECTA", interface},
+                                         {"PAGTCTA", thirdParty},
+                                         {"AGPTCTA", analysis},
+                                         {"IFCCTO", centre}});
+    }
+    void insertMasters()
+    {
+        account(kCash, "CAJA");
+        account(kBank, "BANCOS");
+        account(kCustomers, "CLIENTES", "1", true);
+        account(kSuppliers, "PROVEEDORES", "2", true);
+        for (const QString& a : {kStock1, kStock2, kGroupStock, kGiven1, kGiven2, kGroupGiven, kReceived1, kReceived2,
+                                 kGroupReceived})
+            account(a, "INVENTARIO", "3");
+        account(kSales, "VENTAS", "0", false, false, true);
+        account(kDiscounts, "DESCUENTOS");
+        account(kSalesReturns, "DEVOLUCIONES EN VENTAS");
+        account(kCostOfSales, "COSTO DE VENTAS");
+        account(kSalesVat, "IVA VENTAS", "0", true);
+        account(kGeneralVat, "IVA GENERAL", "0", true);
+        account(kPurchaseVat, "IVA COMPRAS", "0", true);
+        account(kReturnVat, "IVA DEVOLUCIONES", "0", true);
+        account(kConsumptionTax, "IMPUESTO AL CONSUMO");
+        account(kAtSource, "RETENCION EN LA FUENTE", "0", true);
+        account(kExpenses, "GASTOS", "0", true, true, true);
+        account(kIncome, "INGRESOS", "0", false, false, true);
+        account(kOffset, "CONTRAPARTIDA INVENTARIOS");
+        for (const char* nit : {"800001", "800002", "900001", "900002"})
+            add(QStringLiteral("TBLKONTC"), {{"NITBTCR", nit}, {"BENETCR", QString(QString("TERCERO ") + nit)}});
+        add(QStringLiteral("TBLANACB"), {{"CDGOANA", "A1"}, {"DESCANA", "ANALISIS UNO"}});
+        add(QStringLiteral("TBLANACB"), {{"CDGOANA", "A2"}, {"DESCANA", "ANALISIS DOS"}});
+        add(QStringLiteral("TBLCTOCB"), {{"CDGOCCTO", "001"}, {"NOMBCCTO", "CENTRO UNO"}});
+        add(QStringLiteral("TBLCTOCB"), {{"CDGOCCTO", "002"}, {"NOMBCCTO", "CENTRO DOS"}});
+        for (const char* c : {"C1", "C2"})
+            add(QStringLiteral("TBLCLICB"), {{"CDGOCLI", c},
+                                             {"NOMBCLI", QString(QString("CLIENTE ") + c)},
+                                             {"NUIDMCL", QString(QLatin1String(c) == QLatin1String("C1") ? "900001" : "900002")},
+                                             {"CDGOCTA", kCustomers},
+                                             {"VENDMCL", "V1"},
+                                             {"ZONAMCL", "01"}});
+        for (const char* s : {"S1", "S2"})
+            add(QStringLiteral("TBLPRVCB"), {{"CDGOPRV", s},
+                                             {"NOMBPRV", QString(QString("PROVEEDOR ") + s)},
+                                             {"NUIDMPR", QString(QLatin1String(s) == QLatin1String("S1") ? "800001" : "800002")},
+                                             {"CDGOCTA", kSuppliers},
+                                             {"RTE_FTE", QLatin1String(s) == QLatin1String("S1")}});
+        const std::map<QString, QVariant> roles{{"CTAVTAG", kSales},       {"CTAVTAE", kSales},
+                                                {"CTAVTAX", kSales},       {"CTADESG", kDiscounts},
+                                                {"CTADESE", kDiscounts},   {"CTADESX", kDiscounts},
+                                                {"CTADEVG", kSalesReturns}, {"CTADEVE", kSalesReturns},
+                                                {"CTADEVX", kSalesReturns}, {"CTACVNG", kCostOfSales},
+                                                {"CTACVNE", kCostOfSales}, {"CTACVNX", kCostOfSales},
+                                                {"CTACMO", kConsumptionTax}};
+        auto warehouse = [&](const char* code, const QString& own, const QString& given, const QString& received) {
+            std::map<QString, QVariant> w = roles;
+            w[QStringLiteral("CDGOWHS")] = QString::fromLatin1(code);
+            w[QStringLiteral("NOMBWHS")] = QString(QStringLiteral("BODEGA ") + QString::fromLatin1(code));
+            w[QStringLiteral("CDGOCTA")] = own;
+            w[QStringLiteral("CTAINVC")] = given;
+            w[QStringLiteral("CTAINRC")] = received;
+            add(QStringLiteral("TBLPARWH"), w);
+        };
+        warehouse("01", kStock1, kGiven1, kReceived1);
+        warehouse("02", kStock2, kGiven2, kReceived2);
+        std::map<QString, QVariant> group = roles;
+        group[QStringLiteral("CDGOPAR")] = QStringLiteral("01");
+        group[QStringLiteral("NOMBPAR")] = QStringLiteral("GRUPO UNO");
+        group[QStringLiteral("CTAINVF")] = kGroupStock;
+        group[QStringLiteral("CTAINVC")] = kGroupGiven;
+        group[QStringLiteral("CTAINRC")] = kGroupReceived;
+        add(QStringLiteral("TBLPARIN"), group);
+        add(QStringLiteral("TBLPAIVA"), {{"CDGOIVA", "01"}, {"NOMBIVA", "IVA 19"}, {"CTAIVA", kSalesVat}, {"PORCIVA", 19.0}});
+        add(QStringLiteral("TBLPAIVA2"),
+            {{"CDGOIVA", "19"}, {"NOMBIVA", "IVA 19"}, {"CTAIVA", kPurchaseVat}, {"CTADEV", kReturnVat}, {"PORCIVA", 19.0}});
+        auto item = [&](const char* code, const char* name, bool global, double tax) {
+            add(QStringLiteral("TBLINVCB"), {{"CDGOINV", code},
+                                             {"DESCMIN", name},
+                                             {"TIPOMIN", "D"},
+                                             {"TPCSMIN", global},
+                                             {"CDGOPAR", "01"},
+                                             {"CMGEMIN", "G"},
+                                             {"PIVAMIN", 19.0},
+                                             {"CDGOIVA", "01"},
+                                             {"CDGOIVA2", "19"},
+                                             {"IMPTOCMO", tax > 0},
+                                             {"VLRIMTOCMO", tax}});
+            for (const char* warehouse : {"01", "02"}) {
+                std::map<QString, QVariant> list{{"CDGOINV", code}, {"BDGAMIN", warehouse}, {"LISTA", "01"}, {"BASE", "1"}};
+                for (int m = 1; m <= 12; ++m)
+                    list[QStringLiteral("MARGEN") + mm(m)] = 20.0;
+                add(QStringLiteral("TBLINVLP"), list);
+            }
+        };
+        item("L1", "TORNILLO", false, 0);
+        item("L2", "LICOR", false, 150);
+        item("G1", "TUERCA", true, 0);
+    }
+
+    // --- The posting context of a month -------------------------------------------
+    static PostingContext contextFor(int month)
+    {
+        PostingContext c;
+        c.month = mm(month);
+        c.user = QStringLiteral("ANA");
+        c.valueDecimals = 2;
+        c.quantityDecimals = 2;
+        c.year = QString::number(kYear);
+        c.firstMonth = 1;
+        c.periodStart = QDate(kYear, month, 1);
+        c.periodEnd = c.periodStart.addMonths(1).addDays(-1);
+        return c;
+    }
+
+    // --- Documents ---------------------------------------------------------------
+    // What the year posted, for its deletes and returns.
+    struct Document
+    {
+        QString kind;
+        QString source, prefix, number;
+        QDate date;
+        QString party;
+        bool gone = false;
+    };
+
+    // A new voucher header of the source in the month: the number is the
+    // source's next, the prefix the month, as monthly numbering gives them.
+    Document newHeader(const QString& kind, const QString& source, const QDate& date, const QString& party = {},
+                       const QString& order = {})
+    {
+        Document d{kind, source, mm(date.month()),
+                   QStringLiteral("%1").arg(++numbers[source + mm(date.month())], 6, 10, QLatin1Char('0')), date,
+                   party};
+        add(QStringLiteral("TBLKONDC"), {{"FNTEDCT", d.source},
+                                         {"PREFDCT", d.prefix},
+                                         {"CBTEDCT", d.number},
+                                         {"FECHDCT", date},
+                                         {"CLPRDCT", party},
+                                         {"NPEDMVI", order},
+                                         {"DESCDCT", kind}});
+        documents.push_back(d);
+        return d;
+    }
+    std::unique_ptr<data::Table> headerOf(const Document& d)
+    {
+        auto headers = ts->openTable(QStringLiteral("TBLKONDC"), QStringLiteral("CMPBNTE"));
+        EXPECT_TRUE(headers->locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"), QVariantList{d.source, d.prefix, d.number}));
+        return headers;
+    }
+
+    // --- Random choices ------------------------------------------------------------
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; }
+    double amount(double low, double high)
+    {
+        return RoundToDecimals(std::uniform_real_distribution<double>(low, high)(rng), 2);
+    }
+    QDate dayIn(int month) { return QDate(kYear, month, 1 + pick(28)); }
+
+    // --- The year -------------------------------------------------------------------
+    // An operation of the year: runs inside the month it is given.
+    using Operation = std::function<void(int month)>;
+    struct Kind
+    {
+        const char* name;
+        int weight;
+        Operation operation;
+    };
+    std::vector<Kind> kinds;
+
+    // Every kind's operations, several times a month, in a seeded order.
+    void postYear(unsigned seed)
+    {
+        rng.seed(seed);
+        if (kinds.empty())
+            registerKinds();
+        int total = 0;
+        for (const Kind& k : kinds)
+            total += k.weight;
+        for (int month = 1; month <= kLastMonth; ++month) {
+            gParams.Month = mm(month);
+            for (int i = 0; i < 24; ++i) {
+                int r = pick(total);
+                for (const Kind& k : kinds) {
+                    if (r < k.weight) {
+                        try {
+                            k.operation(month);
+                        } catch (const RuleError& e) {
+                            // Refused: nothing of it stays.
+                            refused << QString::fromLatin1(k.name) + QStringLiteral(": ") + e.text();
+                        }
+                        break;
+                    }
+                    r -= k.weight;
+                }
+            }
+        }
+        ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    }
+
+    virtual void registerKinds()
+    {
+        kinds = {
+            {"comprobante", 4, [this](int m) { journalVoucher(m); }},
+            {"nota de cliente", 3, [this](int m) { partyNote(m, true); }},
+            {"nota de proveedor", 3, [this](int m) { partyNote(m, false); }},
+            {"recibo de caja", 3, [this](int m) { cashReceipt(m); }},
+            {"comprobante de egreso", 3, [this](int m) { paymentVoucher(m); }},
+            {"entrada de inventario", 4, [this](int m) { stockEntry(m); }},
+            {"salida de inventario", 3, [this](int m) { stockExit(m); }},
+            {"ajuste de inventario", 2, [this](int m) { stockAdjustment(m); }},
+            {"traslado", 2, [this](int m) { stockTransfer(m); }},
+            {"borrado de documento de inventario", 2, [this](int m) { deleteStockLine(m); }},
+            {"borrado de linea de comprobante", 2, [this](int m) { deleteVoucherLine(m); }},
+        };
+    }
+
+    // --- Vouchers ----------------------------------------------------------------------
+    // One voucher line as TBLKONTR stores it.
+    struct Line
+    {
+        QString account;
+        double debit = 0, credit = 0;
+        QString party, description, nit, analysis, centre;
+    };
+
+    void insertLine(const Document& d, const Line& l, const QString& origin)
+    {
+        add(QStringLiteral("TBLKONTR"), {{"FNTEMVK", d.source},
+                                         {"PREFMVK", d.prefix},
+                                         {"CBTEMVK", d.number},
+                                         {"FECHMVK", d.date},
+                                         {"CDGOCTA", l.account},
+                                         {"VRDBMVK", l.debit},
+                                         {"VRCRMVK", l.credit},
+                                         {"ORITMVK", origin},
+                                         {"CDGOINT", l.party},
+                                         {"DESCMVK", l.description},
+                                         {"NITBMVK", l.nit},
+                                         {"CDGOANA", l.analysis},
+                                         {"CDGOCCTO", l.centre},
+                                         {"USERMVK", "ANA"}});
+    }
+    VoucherLine voucherLineOf(const Document& d, const Line& l) const
+    {
+        VoucherLine v;
+        v.source = d.source;
+        v.prefix = d.prefix;
+        v.number = d.number;
+        v.date = d.date;
+        v.voucherDate = d.date;
+        v.account = l.account;
+        v.description = l.description;
+        v.debit = l.debit;
+        v.credit = l.credit;
+        v.thirdParty = l.nit;
+        v.analysis = l.analysis;
+        v.costCentre = l.centre;
+        v.party = l.party;
+        return v;
+    }
+
+    // A line of a journal voucher or a party note as its window saves it:
+    // what the account does not take cleared, the row written, its
+    // histories and open document posted and the header's totals moved, in
+    // one unit.
+    void saveVoucherLine(const Document& d, Line l, const QString& origin)
+    {
+        const PostingContext context = contextFor(d.date.month());
+        VoucherPosting posting(&ts->connection());
+        VoucherLine v = voucherLineOf(d, l);
+        ClearWhatTheAccountDoesNotTake(v, posting.ReadAccount(l.account));
+        l.nit = v.thirdParty;
+        l.analysis = v.analysis;
+        l.centre = v.costCentre;
+        auto headers = headerOf(d);
+        data::UnitOfWork::run(*ts->store(), [&] {
+            insertLine(d, l, origin);
+            posting.PostLine(v, PostingSign::Add, false, context);
+            AddToVoucherTotals(*headers, l.debit, l.credit, context);
+        });
+    }
+
+    Line expenseLine(double debit, double credit)
+    {
+        Line l{kExpenses, debit, credit};
+        l.nit = pick(2) ? QStringLiteral("900001") : QStringLiteral("800002");
+        l.analysis = pick(2) ? QStringLiteral("A1") : QStringLiteral("A2");
+        l.centre = pick(2) ? QStringLiteral("001") : QStringLiteral("002");
+        l.description = QStringLiteral("GASTO");
+        return l;
+    }
+
+    void journalVoucher(int month)
+    {
+        const Document d = newHeader(QStringLiteral("comprobante"), QStringLiteral("NC"), dayIn(month));
+        const double a = amount(10, 5000);
+        const double b = amount(10, 5000);
+        saveVoucherLine(d, expenseLine(a, 0), QStringLiteral("02"));
+        Line income{kIncome, 0, b};
+        income.centre = QStringLiteral("001");
+        saveVoucherLine(d, income, QStringLiteral("02"));
+        saveVoucherLine(d, Line{pick(2) ? kCash : kBank, b, a}, QStringLiteral("02"));
+    }
+
+    // A customer debit note or a supplier's credit purchase: the party's
+    // open document, due a month later.
+    void partyNote(int month, bool customer)
+    {
+        const QString party = pick(2) ? QStringLiteral("1") : QStringLiteral("2");
+        const QString code = (customer ? QStringLiteral("C") : QStringLiteral("S")) + party;
+        const QString nit = (customer ? QStringLiteral("90000") : QStringLiteral("80000")) + party;
+        const Document d = newHeader(customer ? QStringLiteral("nota debito") : QStringLiteral("compra a credito"),
+                                     customer ? QStringLiteral("ND") : QStringLiteral("CP"), dayIn(month), code);
+        const double value = amount(100, 20000);
+        Line partyLine{customer ? kCustomers : kSuppliers, customer ? value : 0, customer ? 0 : value, code,
+                       BuildDocumentReference({d.source, d.prefix, d.number, d.date.addMonths(1), {}}), nit};
+        saveVoucherLine(d, partyLine, customer ? QStringLiteral("03") : QStringLiteral("05"));
+        saveVoucherLine(d, customer ? Line{kIncome, 0, value, {}, {}, {}, {}, QStringLiteral("002")}
+                                    : expenseLine(value, 0),
+                        customer ? QStringLiteral("03") : QStringLiteral("05"));
+    }
+
+    // An open document of a party with a balance to settle, and its account.
+    struct OpenDocument
+    {
+        QString party;
+        QString reference;
+        double balance = 0;
+        AppliedDocumentAmounts amounts;
+    };
+    std::vector<OpenDocument> openDocuments(bool customers, int month)
+    {
+        const QString tag = customers ? QStringLiteral("MFC") : QStringLiteral("MFP");
+        const HistoryMonthColumns c = HistoryColumnsForMonth(month);
+        QSqlQuery q = ts->store()->execute(
+            QStringLiteral("SELECT %1, TIDO%2, PREF%2, NUDO%2, VCTO%2, REFE%2, %3, %4, %5, VIVA%2, VALOINI FROM %6 "
+                           "ORDER BY %1, NUDO%2, VCTO%2")
+                .arg(customers ? QStringLiteral("CDGOCLI") : QStringLiteral("CDGOPRV"), tag, c.closing, c.debit,
+                     c.credit, customers ? QStringLiteral("TBLCLIFC") : QStringLiteral("TBLPRVFC")));
+        std::vector<OpenDocument> out;
+        while (q.next()) {
+            OpenDocument o;
+            o.party = q.value(0).toString().trimmed();
+            o.reference = BuildDocumentReference({q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                                                  q.value(3).toString().trimmed(), q.value(4).toDate(),
+                                                  q.value(5).toString().trimmed()});
+            o.balance = q.value(6).toDouble();
+            o.amounts.balance = std::abs(o.balance);
+            o.amounts.monthDebits = q.value(7).toDouble();
+            o.amounts.monthCredits = q.value(8).toDouble();
+            o.amounts.vat = q.value(9).toDouble();
+            o.amounts.initialValue = q.value(10).toDouble();
+            if (customers ? o.balance > 0.005 : o.balance < -0.005)
+                out.push_back(o);
+        }
+        return out;
+    }
+
+    // A cash receipt of a customer: part or all of an open document paid
+    // into cash, as the receipt window plans, posts and totals each line.
+    void cashReceipt(int month)
+    {
+        const std::vector<OpenDocument> open = openDocuments(true, month);
+        if (open.empty())
+            return;
+        const OpenDocument& doc = open[pick(int(open.size()))];
+        const QString nit = doc.party == QLatin1String("C1") ? QStringLiteral("900001") : QStringLiteral("900002");
+        const Document d = newHeader(QStringLiteral("recibo de caja"), QStringLiteral("RC"), dayIn(month), doc.party);
+        const double paid = chance(0.5) ? RoundToDecimals(doc.balance, 2) : amount(1, doc.balance);
+        receiptLine(d, Line{kCustomers, 0, paid, doc.party, doc.reference, nit}, false, doc.amounts);
+        receiptLine(d, Line{kCash, paid, 0}, true, {});
+    }
+    void receiptLine(const Document& d, const Line& l, bool asConcept, const AppliedDocumentAmounts& picked,
+                     const QString& origin = kCashReceiptOrigin)
+    {
+        const PostingContext context = contextFor(d.date.month());
+        VoucherPosting posting(&ts->connection());
+        const VoucherLine v = voucherLineOf(d, l);
+        const ReceiptLinePlan plan =
+            PlanReceiptLine(v, posting.ReadAccount(l.account), asConcept, d.party, picked, PostingSign::Add);
+        auto headers = headerOf(d);
+        data::UnitOfWork::run(*ts->store(), [&] {
+            insertLine(d, l, origin);
+            PostReceiptLine(posting, plan, context);
+            if (origin == kCashReceiptOrigin)
+                AddToReceiptTotals(*headers, plan.deltas, context);
+        });
+    }
+
+    // A payment voucher to a supplier: a payable document paid from the
+    // bank; the header's totals summed again from its lines as the window
+    // sums them.
+    void paymentVoucher(int month)
+    {
+        const std::vector<OpenDocument> open = openDocuments(false, month);
+        if (open.empty())
+            return;
+        const OpenDocument& doc = open[pick(int(open.size()))];
+        const QString nit = doc.party == QLatin1String("S1") ? QStringLiteral("800001") : QStringLiteral("800002");
+        const Document d = newHeader(QStringLiteral("egreso"), QStringLiteral("CE"), dayIn(month), doc.party);
+        const double paid = chance(0.5) ? RoundToDecimals(-doc.balance, 2) : amount(1, -doc.balance);
+        for (const Line& l : {Line{kSuppliers, paid, 0, doc.party, doc.reference, nit}, Line{kBank, 0, paid}}) {
+            receiptLine(d, l, l.account == kBank, l.account == kBank ? AppliedDocumentAmounts{} : doc.amounts,
+                        QStringLiteral("01"));
+            const PostingContext context = contextFor(month);
+            auto headers = headerOf(d);
+            VoucherPosting posting(&ts->connection());
+            data::UnitOfWork::run(*ts->store(), [&] {
+                const VoucherSums sums = SupplierPaymentSums(
+                    ReadStoredVoucherLines(ts->connection(), d.source, d.prefix, d.number),
+                    [&](const QString& account) { return posting.ReadAccount(account).interface; });
+                SetVoucherTotals(*headers, sums, context);
+            });
+        }
+    }
+
+    // A line of a voucher of the month taken out again, with its postings
+    // and the header's totals.
+    void deleteVoucherLine(int month)
+    {
+        std::vector<Document*> candidates;
+        for (Document& d : documents)
+            if (!d.gone && d.date.month() == month && (d.kind == QLatin1String("comprobante") ||
+                                                       d.kind == QLatin1String("nota debito") ||
+                                                       d.kind == QLatin1String("compra a credito")))
+                candidates.push_back(&d);
+        if (candidates.empty())
+            return;
+        const Document& d = *candidates[pick(int(candidates.size()))];
+        const PostingContext context = contextFor(month);
+        VoucherPosting posting(&ts->connection());
+        auto headers = headerOf(d);
+        auto lines = ts->openTable(QStringLiteral("TBLKONTR"));
+        lines->setFilter(QStringLiteral("FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n"),
+                         {{QStringLiteral("s"), d.source}, {QStringLiteral("p"), d.prefix}, {QStringLiteral("n"), d.number}});
+        lines->setFiltered(true);
+        lines->first();
+        if (lines->eof())
+            return;
+        const int skip = pick(3);
+        for (int i = 0; i < skip && !lines->eof(); ++i)
+            lines->next();
+        if (lines->eof())
+            lines->first();
+        const VoucherLine v = ReadVoucherLine(*lines);
+        data::UnitOfWork::run(*ts->store(), [&] {
+            posting.PostLine(v, PostingSign::Remove, false, context);
+            AddToVoucherTotals(*headers, -v.debit, -v.credit, context);
+            lines->deleteRecord();
+        });
+    }
+
+    // --- Stock documents ---------------------------------------------------------------
+    QString anyItem() { return QStringList{"L1", "L2", "G1"}[pick(3)]; }
+    QString anyWarehouse() { return pick(2) ? QStringLiteral("01") : QStringLiteral("02"); }
+    QString stockAccount(const QString& item, const QString& warehouse) const
+    {
+        if (item == QLatin1String("G1"))
+            return kGroupStock;
+        return warehouse == QLatin1String("01") ? kStock1 : kStock2;
+    }
+    StockLine stockLineOf(const Document& d, const QString& item, const QString& warehouse, bool in, double units,
+                          double value, const QString& origin)
+    {
+        StockLine l;
+        l.source = d.source;
+        l.prefix = d.prefix;
+        l.number = d.number;
+        l.date = d.date;
+        l.account = stockAccount(item, warehouse);
+        l.item = item;
+        l.description = QStringLiteral("MOVIMIENTO");
+        (in ? l.debit : l.credit) = value;
+        (in ? l.receiving : l.giving) = warehouse;
+        (in ? l.quantityIn : l.quantityOut) = units;
+        l.origin = origin;
+        l.user = QStringLiteral("ANA");
+        l.timeKey = QStringLiteral("12000000");
+        return l;
+    }
+    // Units and value of an item in a warehouse at the month's end.
+    std::pair<double, double> onHand(const QString& item, const QString& warehouse, int month)
+    {
+        StockDocument stock(&ts->connection());
+        const StockDocument::StockRow row = stock.WarehouseStock(item, warehouse, contextFor(month));
+        return {row.units, row.value};
+    }
+
+    // An inventory return bringing units in at a value typed.
+    void stockEntry(int month)
+    {
+        const Document d = newHeader(QStringLiteral("inventario"), QStringLiteral("DI"), dayIn(month));
+        StockDocument stock(&ts->connection());
+        for (int i = 0, n = 1 + pick(2); i < n; ++i) {
+            StockLine l = stockLineOf(d, anyItem(), anyWarehouse(), true, 1 + pick(20), amount(50, 3000),
+                                      QStringLiteral("13"));
+            auto headers = headerOf(d);
+            stock.SaveLine(*headers, l, StockLineRules{}, kOffset, contextFor(month));
+        }
+    }
+    // An inventory exit at the average cost the window proposes.
+    void stockExit(int month)
+    {
+        const QString item = anyItem();
+        const QString warehouse = anyWarehouse();
+        const auto [units, value] = onHand(item, warehouse, month);
+        if (units < 1)
+            return;
+        const double out = 1 + pick(int(units));
+        const double at = out >= units ? value : RoundToDecimals(value / units * out, 2);
+        const Document d = newHeader(QStringLiteral("inventario"), QStringLiteral("SI"), dayIn(month));
+        StockDocument stock(&ts->connection());
+        StockLine l = stockLineOf(d, item, warehouse, false, std::min(out, units), at, QStringLiteral("15"));
+        StockLineRules rules;
+        rules.move = StockMove::Exit;
+        rules.averageCost = false;
+        rules.priceLists = false;
+        rules.checkIssue = true;
+        auto headers = headerOf(d);
+        stock.SaveLine(*headers, l, rules, kOffset, contextFor(month));
+    }
+    // A stock adjustment: units or value in or out.
+    void stockAdjustment(int month)
+    {
+        const QString item = anyItem();
+        const QString warehouse = anyWarehouse();
+        const auto [units, value] = onHand(item, warehouse, month);
+        const Document d = newHeader(QStringLiteral("inventario"), QStringLiteral("AJ"), dayIn(month));
+        StockDocument stock(&ts->connection());
+        StockAdjustment adjustment(stock);
+        StockLine typed = stockLineOf(d, item, warehouse, true, 0, 0, QStringLiteral("18"));
+        if (units >= 2 && chance(0.5)) {
+            typed.quantityIn = -1;
+            typed.debit = -RoundToDecimals(value / units, 2);
+        } else {
+            typed.quantityIn = 1 + pick(5);
+            typed.debit = amount(10, 800);
+        }
+        auto headers = headerOf(d);
+        adjustment.SaveLine(*headers, typed, kOffset, contextFor(month));
+    }
+    // A transfer between the two warehouses.
+    void stockTransfer(int month)
+    {
+        const QString item = anyItem();
+        const QString from = anyWarehouse();
+        const auto [units, value] = onHand(item, from, month);
+        if (units < 1)
+            return;
+        const Document d = newHeader(QStringLiteral("traslado"), QStringLiteral("TR"), dayIn(month));
+        StockDocument stock(&ts->connection());
+        StockTransfer transfer(stock);
+        StockLine entry = stockLineOf(d, item, from == QLatin1String("01") ? QStringLiteral("02") : QStringLiteral("01"),
+                                      true, 1 + pick(int(std::min(units, 5.0))), 0, QStringLiteral("10"));
+        entry.giving = from;
+        auto headers = headerOf(d);
+        transfer.SaveTransfer(*headers, entry, contextFor(month));
+    }
+    // An item line of a stock document of the month deleted with its offset.
+    void deleteStockLine(int month)
+    {
+        QSqlQuery q = ts->store()->execute(
+            QStringLiteral("SELECT FNTEMVK, PREFMVK, CBTEMVK, NRRGMVK, ORITMVK FROM TBLKONTR WHERE ORITMVK IN ('13', "
+                           "'15', '18') AND CDGOINT <> '' AND PREFMVK = ? ORDER BY FNTEMVK, CBTEMVK, NRRGMVK"),
+            {mm(month)});
+        std::vector<std::pair<Document, int>> lines;
+        std::vector<QString> origins;
+        while (q.next()) {
+            Document d{QStringLiteral("inventario"), q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+            lines.push_back({d, q.value(3).toInt()});
+            origins.push_back(q.value(4).toString());
+        }
+        if (lines.empty())
+            return;
+        const int i = pick(int(lines.size()));
+        const Document& d = lines[size_t(i)].first;
+        StockLine l;
+        l.source = d.source;
+        l.prefix = d.prefix;
+        l.number = d.number;
+        l.pair = lines[size_t(i)].second;
+        StockDocument stock(&ts->connection());
+        auto headers = headerOf(d);
+        const PostingContext context = contextFor(month);
+        if (origins[size_t(i)] == QLatin1String("18")) {
+            StockAdjustment adjustment(stock);
+            auto stored = ts->openTable(QStringLiteral("TBLKONTR"));
+            stored->setFilter(QStringLiteral("FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n AND NRRGMVK = :r AND "
+                                             "CDGOINT <> ''"),
+                              {{QStringLiteral("s"), d.source},
+                               {QStringLiteral("p"), d.prefix},
+                               {QStringLiteral("n"), d.number},
+                               {QStringLiteral("r"), double(l.pair)}});
+            stored->setFiltered(true);
+            stored->first();
+            adjustment.DeleteLine(*headers, ReadStockLine(*stored), context);
+            return;
+        }
+        StockLineRules rules;
+        if (origins[size_t(i)] == QLatin1String("15")) {
+            rules.move = StockMove::Exit;
+            rules.averageCost = false;
+            rules.priceLists = false;
+        }
+        stock.DeleteLine(*headers, l, rules, context);
+    }
+
+    // --- Reading the tables back -----------------------------------------------------
+    Snapshot snapshot()
+    {
+        Snapshot out;
+        const auto store = ts->store();
+        for (const ComparedTable& t : comparedTables()) {
+            const auto schema = store->schema(QString::fromLatin1(t.table));
+            TableRows& rows = out[QString::fromLatin1(t.table)];
+            QSqlQuery q = store->execute(QStringLiteral("SELECT * FROM ") + schema->view);
+            const QSqlRecord record = q.record();
+            while (q.next()) {
+                std::map<QString, QString> row;
+                QStringList key;
+                for (const QString& k : t.key)
+                    key << q.value(record.indexOf(k)).toString().trimmed();
+                for (const data::FieldDef& f : schema->def.fields) {
+                    const QString name = f.name.toUpper();
+                    if (stampColumn(name))
+                        continue;
+                    const QVariant v = q.value(record.indexOf(f.name));
+                    const bool number = f.type == data::FieldType::Double || f.type == data::FieldType::Numeric ||
+                                        f.type == data::FieldType::Integer || f.type == data::FieldType::Short;
+                    QString text;
+                    if (v.isNull())
+                        text = number ? QStringLiteral("0.0000") : QString();
+                    else if (number)
+                        text = QString::number(std::round(v.toDouble() * 10000) / 10000, 'f', 4);
+                    else if (f.type == data::FieldType::Date)
+                        text = v.toDate().toString(Qt::ISODate);
+                    else
+                        text = v.toString().trimmed();
+                    if (text == QLatin1String("-0.0000"))
+                        text = QStringLiteral("0.0000");
+                    row[name] = text;
+                }
+                const QString k = key.join(QLatin1Char('|'));
+                EXPECT_EQ(rows.count(k), 0u) << t.table << " repeats " << k.toStdString();
+                rows[k] = row;
+            }
+        }
+        return out;
+    }
+
+    // Whether a history row holds nothing but zeros (a row a posting made
+    // and a reversal brought back to nothing, which no figure can tell from
+    // a row never made).
+    static bool emptyHistoryRow(const QString& table, const std::map<QString, QString>& row)
+    {
+        static const QStringList histories{"TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI", "TBLCLIHI", "TBLPRVHI",
+                                           "TBLINVHI", "TBLINVHB", "TBLINVMC", "TBLINVRC"};
+        if (!histories.contains(table))
+            return false;
+        for (const auto& [column, value] : row) {
+            bool number = false;
+            const double v = value.toDouble(&number);
+            if (number && v != 0)
+                return false;
+        }
+        return true;
+    }
+
+    // The differences of two snapshots, one text per cell; the closing
+    // balances checked against their rule on the second.
+    QStringList differences(const Snapshot& live, const Snapshot& rebuilt)
+    {
+        QStringList out;
+        for (const auto& [table, rows] : live) {
+            const TableRows& other = rebuilt.at(table);
+            for (const auto& [key, row] : rows) {
+                auto it = other.find(key);
+                if (it == other.end()) {
+                    if (!emptyHistoryRow(table, row))
+                        out << table + QStringLiteral(" [") + key + QStringLiteral("] falta");
+                    continue;
+                }
+                for (const auto& [column, value] : row) {
+                    const QString& now = it->second.at(column);
+                    if (closingBalanceColumn(table, column))
+                        continue;
+                    if (value != now)
+                        out << table + QStringLiteral(" [") + key + QStringLiteral("] ") + column + QStringLiteral(": ") +
+                                   value + QStringLiteral(" / ") + now;
+                }
+            }
+            for (const auto& [key, row] : other) {
+                if (!rows.count(key) && !emptyHistoryRow(table, row))
+                    out << table + QStringLiteral(" [") + key + QStringLiteral("] sobra");
+            }
+            // The balance after the closing period follows the year-end
+            // balance and the closing movements in every rebuilt row.
+            for (const auto& [key, row] : other) {
+                auto closing = [&](const char* balance, const char* column, const char* debit, const char* credit) {
+                    if (!row.count(QString::fromLatin1(column)) || !row.count(QString::fromLatin1(debit)))
+                        return;
+                    const double expected = row.at(QString::fromLatin1(balance)).toDouble() +
+                                            row.at(QString::fromLatin1(debit)).toDouble() -
+                                            row.at(QString::fromLatin1(credit)).toDouble();
+                    if (std::abs(expected - row.at(QString::fromLatin1(column)).toDouble()) > 0.00005)
+                        out << table + QStringLiteral(" [") + key + QStringLiteral("] ") + QString::fromLatin1(column) +
+                                   QStringLiteral(" no sigue al saldo: ") + row.at(QString::fromLatin1(column));
+                };
+                if (!closingBalanceColumn(table, QStringLiteral("CLOSE")))
+                    continue;
+                if (row.count(QStringLiteral("SALDOV"))) {
+                    closing("SALDOV", "CLOSE", "MDBCLOSE", "MCRCLOSE");
+                    closing("SALDOU", "CLOSEU", "MDBUCLOS", "MCRUCLOS");
+                } else {
+                    closing("SALDO", "CLOSE", "MDBCLOSE", "MCRCLOSE");
+                }
+            }
+        }
+        return out;
+    }
+    bool sameSnapshots(const Snapshot& a, const Snapshot& b) { return differences(a, b).isEmpty(); }
+    bool expectSame(const Snapshot& live, const Snapshot& rebuilt, const std::string& what)
+    {
+        const QStringList d = differences(live, rebuilt);
+        if (d.isEmpty())
+            return true;
+        ADD_FAILURE() << what << ": " << d.size() << " celdas difieren\n"
+                      << d.mid(0, 60).join('\n').toStdString();
+        return false;
+    }
+
+    // --- Damage ------------------------------------------------------------------------
+    // What a past recalculation left (an open document's value doubled, an
+    // order line's pending units zeroed) and a few cells changed by hand.
+    virtual void damage(unsigned seed)
+    {
+        rng.seed(seed + 1);
+        auto store = ts->store();
+        store->executeUpdate(QStringLiteral("UPDATE TBLPRVFC SET VALOMFP = 2 * VALOMFP"));
+        store->executeUpdate(QStringLiteral("UPDATE TBLCLIFC SET VALOMFC = VALOMFC + 1"));
+        store->executeUpdate(QStringLiteral("UPDATE TBLKONHI SET MDB02 = MDB02 + 7, SAN03 = SAN03 - 3"));
+        store->executeUpdate(QStringLiteral("UPDATE TBLINVHB SET MCRU03 = 0, SALDOV = SALDOV + 11"));
+        store->executeUpdate(QStringLiteral("UPDATE TBLKONDC SET SUDBDCT = 0"));
+    }
+
+    Parametros saved;
+    ScriptedDialogs dialogs;
+    LocaleFixture locale{
+        os::LocaleSettings{QLatin1Char(','), QLatin1Char('.'), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/')}};
+    std::unique_ptr<TempStore> ts;
+    std::mt19937 rng;
+    std::map<QString, int> numbers;
+    std::vector<Document> documents;
+    QStringList refused;
+};
+
+} // namespace zav::test::every_document_year

@@ -27,6 +27,12 @@
 #include "platform/data/Table.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/UnitOfWork.h"
+#include "purchasing/rules/GoodsReceiptPosting.h"
+#include "purchasing/rules/PurchaseOrders.h"
+#include "purchasing/rules/PurchasingParameters.h"
+#include "purchasing/rules/ReceiptAccounting.h"
+#include "purchasing/rules/ReceiptOrderLines.h"
+#include "purchasing/rules/SupplierReturns.h"
 #include "support/LedgerFixture.h"
 #include "support/LocaleFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -35,6 +41,7 @@
 #include "support/TempStore.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -313,6 +320,10 @@ protected:
                 add(QStringLiteral("TBLINVLP"), list);
             }
         };
+        // The purchase orders' yearly counter.
+        add(QStringLiteral("TBLPARFT"), {{"CDGOFTE", "22"}, {"DESCFTE", "ORDENES DE COMPRA"}, {"CLASFTE", 0}, {"TIPOCONS", "2"}});
+        for (int month = 1; month <= 13; ++month)
+            add(QStringLiteral("TBLFTEHI"), {{"CDGOFTE", "22"}, {"MES", month}});
         item("L1", "TORNILLO", false, 0);
         item("L2", "LICOR", false, 150);
         item("G1", "TUERCA", true, 0);
@@ -433,6 +444,9 @@ protected:
             {"traslado", 2, [this](int m) { stockTransfer(m); }},
             {"borrado de documento de inventario", 2, [this](int m) { deleteStockLine(m); }},
             {"borrado de linea de comprobante", 2, [this](int m) { deleteVoucherLine(m); }},
+            {"orden de compra", 3, [this](int m) { purchaseOrder(m); }},
+            {"entrada de mercancia", 5, [this](int m) { goodsReceipt(m); }},
+            {"devolucion a proveedor", 3, [this](int m) { supplierReturn(m); }},
         };
     }
 
@@ -827,6 +841,264 @@ protected:
         stock.DeleteLine(*headers, l, rules, context);
     }
 
+    // --- Purchasing -------------------------------------------------------------------
+    static ParametrosOrdc purchasingParameters()
+    {
+        ParametrosOrdc p;
+        p.VatAccount = kPurchaseVat;
+        p.ReturnVatAccount = kReturnVat;
+        p.AtSource = {true, kAtSource, 1000.0, 2.5};
+        return p;
+    }
+    static QString supplierNit(const QString& supplier)
+    {
+        return supplier == QLatin1String("S1") ? QStringLiteral("800001") : QStringLiteral("800002");
+    }
+    double consumptionTaxOf(const QString& item) const { return item == QLatin1String("L2") ? 150.0 : 0.0; }
+
+    // A purchase order as its window saves it: the number from the yearly
+    // counter, the lines with their units on order, the totals, then the
+    // lines' balances as the window writes them when it closes.
+    void purchaseOrder(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString supplier = pick(2) ? QStringLiteral("S1") : QStringLiteral("S2");
+        const QDate date = dayIn(month);
+        QString order;
+        data::UnitOfWork::run(*ts->store(), [&] {
+            auto counters = ts->openTable(QStringLiteral("TBLFTEHI"), QStringLiteral("FTEMES"));
+            order = PurchaseOrders::TakeNextOrderNumber(*counters, 1);
+            add(QStringLiteral("TBLOCPCB"), {{"NUMEOCP", order},
+                                             {"CDGOPRV", supplier},
+                                             {"FECHOCP", date},
+                                             {"FLLEOCP", date.addDays(10)},
+                                             {"MONEOCP", "P"}});
+            for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+                const QString item = anyItem();
+                const QString warehouse = anyWarehouse();
+                const double units = 1 + pick(30);
+                add(QStringLiteral("TBLOCPIT"),
+                    {{"NUMEOCP", order},
+                     {"CDGOPRV", supplier},
+                     {"CDGOINV", item},
+                     {"SEQUOCP", PurchaseOrders::NextOrderLineSequence(ts->connection(), order, item)},
+                     {"CAPDOCP", units},
+                     {"CADSOCP", 0.0},
+                     {"VUNIOCP", amount(20, 400)},
+                     {"PODSOCP", pick(3) == 0 ? 10.0 : 0.0},
+                     {"PIVAOCP", 19.0},
+                     {"BODEGENT", warehouse},
+                     {"FLLEOCP", date.addDays(10)},
+                     {"USEROCP", "ANA"}});
+                PurchaseOrders::MoveOnOrder(ts->connection(), item, warehouse, date.addDays(10), context, units);
+            }
+            auto headers = ts->openTable(QStringLiteral("TBLOCPCB"));
+            headers->locate(QStringLiteral("NUMEOCP"), order);
+            PurchaseOrders::WriteTotals(*headers, PurchaseOrders::ComputeTotals(ts->connection(), order, 2), context);
+        });
+        PurchaseOrders::InitialiseBalances(ts->connection(), {order}, context, 2);
+    }
+
+    // A receipt line as the window completes one: the item's account, the
+    // supplier on every line, the consumption tax of its units.
+    GoodsReceiptPosting::ReceiptLine receiptLineOf(const Document& d, const QString& item, const QString& warehouse,
+                                                   double units, double value)
+    {
+        GoodsReceiptPosting::ReceiptLine l;
+        l.stock = stockLineOf(d, item, warehouse, true, units, value, QString(kOriginGoodsReceipt));
+        l.stock.thirdParty = supplierNit(d.party);
+        l.supplier = d.party;
+        l.vatPercent = 19;
+        l.consumptionTax = RoundToDecimals(units * consumptionTaxOf(item), 2);
+        return l;
+    }
+
+    // A goods receipt: the pending lines of one of the supplier's orders
+    // received in part or whole, or lines typed by hand that make their own
+    // order; sometimes a line taken back again; then its accounting: the
+    // VAT, the withholdings, the supplier's purchases and the payable that
+    // opens the supplier's document.
+    void goodsReceipt(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString supplier = pick(2) ? QStringLiteral("S1") : QStringLiteral("S2");
+        StockDocument stock(&ts->connection());
+        QString order;
+        QSqlQuery pending = ts->store()->execute(
+            QStringLiteral("SELECT DISTINCT NUMEOCP FROM TBLOCPIT WHERE CDGOPRV = ? AND SALDOU > 0 AND FNTEDCT = '' "
+                           "ORDER BY NUMEOCP"),
+            {supplier});
+        QStringList orders;
+        while (pending.next())
+            orders << pending.value(0).toString();
+        const bool fromOrder = !orders.isEmpty() && chance(0.6);
+        if (fromOrder)
+            order = orders[pick(int(orders.size()))];
+        const Document d = newHeader(QStringLiteral("entrada"), QStringLiteral("EA"), dayIn(month), supplier, order);
+        auto headers = headerOf(d);
+        if (fromOrder) {
+            QList<ReceiptOrderLines::GridRow> grid =
+                ReceiptOrderLines::OrderGrid(ts->connection(), order, context, QLatin1Char(','));
+            for (ReceiptOrderLines::GridRow& row : grid) {
+                const double open = ReceiptOrderLines::CellNumber(row[ReceiptOrderLines::Pending], QLatin1Char(','));
+                const double units = chance(0.5) ? open : std::max(1.0, std::floor(open / 2));
+                row[ReceiptOrderLines::Received] = ReceiptOrderLines::NumberText(units, QLatin1Char(','));
+                ReceiptOrderLines::RecomputeTotal(row, QLatin1Char(','));
+            }
+            for (const ReceiptOrderLines::GridLine& g : ReceiptOrderLines::LinesOfGrid(grid, 2, QLatin1Char(','))) {
+                GoodsReceiptPosting::ReceiptLine l = receiptLineOf(d, g.item, g.warehouse, g.units, g.value);
+                l.order = g.order;
+                l.orderSequence = g.sequence;
+                l.discountPercent = g.discountPercent;
+                l.vatPercent = g.vatPercent;
+                GoodsReceiptPosting::SaveLine(stock, *headers, l, context);
+            }
+        } else {
+            auto counters = ts->openTable(QStringLiteral("TBLFTEHI"), QStringLiteral("FTEMES"));
+            const GoodsReceiptPosting::AutomaticOrder automatic{counters.get(), 1, QStringLiteral("P")};
+            for (int i = 0, n = 1 + pick(2); i < n; ++i) {
+                GoodsReceiptPosting::ReceiptLine l =
+                    receiptLineOf(d, anyItem(), anyWarehouse(), 1 + pick(20), amount(100, 6000));
+                l.discountPercent = pick(3) == 0 ? 10.0 : 0.0;
+                headers = headerOf(d);
+                GoodsReceiptPosting::SaveLine(stock, *headers, l, context, &automatic);
+            }
+        }
+        if (chance(0.2))
+            deleteReceiptLine(d, stock);
+        accountReceipt(d, order.isEmpty() ? headerOf(d)->fieldByName(QStringLiteral("NPEDMVI"))->asString() : order);
+    }
+    void deleteReceiptLine(const Document& d, StockDocument& stock)
+    {
+        auto lines = ts->openTable(QStringLiteral("TBLKONTR"));
+        lines->setFilter(QStringLiteral("FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n AND CANEMVI > 0"),
+                         {{QStringLiteral("s"), d.source}, {QStringLiteral("p"), d.prefix}, {QStringLiteral("n"), d.number}});
+        lines->setFiltered(true);
+        lines->first();
+        if (lines->eof())
+            return;
+        const GoodsReceiptPosting::ReceiptLine line = GoodsReceiptPosting::ReadReceiptLine(*lines);
+        auto headers = headerOf(d);
+        GoodsReceiptPosting::DeleteLine(stock, *headers, line, contextFor(d.date.month()));
+    }
+    void accountReceipt(const Document& d, const QString& order)
+    {
+        const PostingContext context = contextFor(d.date.month());
+        const ParametrosOrdc parameters = purchasingParameters();
+        const ReceiptAccounting::Voucher voucher{d.source, d.prefix, d.number};
+        VoucherPosting posting(&ts->connection());
+        auto headers = headerOf(d);
+        const QString nit = supplierNit(d.party);
+        auto conceptLine = [&](const QString& account, double debit, double credit, const QString& party = {},
+                           const QString& reference = {}) {
+            VoucherLine line;
+            line.source = d.source;
+            line.prefix = d.prefix;
+            line.number = d.number;
+            line.date = d.date;
+            line.voucherDate = d.date;
+            line.account = account;
+            line.debit = debit;
+            line.credit = credit;
+            line.description = reference.isEmpty() ? QStringLiteral("PROVEEDOR ") + d.party : reference;
+            line.thirdParty = nit;
+            line.party = party;
+            return line;
+        };
+        double vatTotal = 0;
+        for (const ReceiptAccounting::VatAmount& vat :
+             ReceiptAccounting::VatByAccount(ts->connection(), voucher, parameters.VatAccount)) {
+            vatTotal += vat.amount;
+            if (vatTotal > 0 && RoundToDecimals(vat.amount, 2) > 0)
+                ReceiptAccounting::SaveConceptLine(posting, *headers, conceptLine(vat.account, RoundToDecimals(vat.amount, 2), 0),
+                                                   {order, vatTotal}, context, QStringLiteral("12000000"));
+        }
+        headers->refresh();
+        headers = headerOf(d);
+        auto value = [&](const char* name) { return headers->fieldByName(QString::fromLatin1(name))->asFloat(); };
+        const double net = std::abs(value("SUDBDCT") - value("SUCRDCT")) > 0.000001
+                               ? std::abs(value("SUDBDCT") - value("SUCRDCT"))
+                               : RoundToDecimals(value("SUDBDCT") - value("OTCRDCT"), 2);
+        for (const ReceiptAccounting::WithholdingLine& w : ReceiptAccounting::AutoWithholdings(
+                 parameters, ReceiptAccounting::SupplierTaxesOf(ts->connection(), d.party), net, vatTotal, 2))
+            ReceiptAccounting::SaveAutoLine(ts->connection(), posting, *headers, conceptLine(w.account, 0, w.credit),
+                                            context, QStringLiteral("12000000"));
+        ReceiptAccounting::UpdateSupplierStatistics(ts->connection(), *headers, PostingSign::Add,
+                                                    ReceiptAccounting::PurchaseValue(ts->connection(), voucher), context);
+        const double balance = ReceiptAccounting::VoucherBalance(ts->connection(), voucher, 2);
+        if (balance > 0)
+            ReceiptAccounting::SaveConceptLine(
+                posting, *headers,
+                conceptLine(kSuppliers, 0, balance, d.party,
+                        BuildDocumentReference({QStringLiteral("FC"), d.prefix, d.number, d.date.addMonths(1), {}})),
+                {order, vatTotal}, context, QStringLiteral("12000000"));
+        headers = headerOf(d);
+        if (!order.isEmpty())
+            ReceiptAccounting::UpdateOrderTotals(ts->connection(), order, value("SUDBDCT") - value("OTDBDCT"),
+                                                 value("OTDBDCT"), QStringLiteral("P"), context);
+    }
+
+    // A return to a supplier of goods received against one of its orders,
+    // its VAT and withholdings, the purchases lowered and the payable
+    // debited; or lines typed by hand, without order.
+    void supplierReturn(int month)
+    {
+        const PostingContext context = contextFor(month);
+        StockDocument stock(&ts->connection());
+        VoucherPosting posting(&ts->connection());
+        QSqlQuery received = ts->store()->execute(
+            QStringLiteral("SELECT DISTINCT NPEDMVI, CDCPMVI FROM TBLKONTR WHERE ORITMVK = '11' AND NPEDMVI <> '' AND "
+                           "CANEMVI > CANDMVI ORDER BY NPEDMVI"));
+        std::vector<std::pair<QString, QString>> orders;
+        while (received.next())
+            orders.push_back({received.value(0).toString().trimmed(), received.value(1).toString().trimmed()});
+        if (orders.empty())
+            return;
+        const auto& [order, supplier] = orders[size_t(pick(int(orders.size())))];
+        const Document d = newHeader(QStringLiteral("devolucion"), QStringLiteral("DP"), dayIn(month), supplier, order);
+        auto headers = headerOf(d);
+        QList<SupplierReturns::ChosenLine> chosen;
+        for (const SupplierReturns::ReturnableLine& r : SupplierReturns::ReturnableLines(ts->connection(), order)) {
+            if (r.returnable < 1 || chance(0.4))
+                continue;
+            chosen << SupplierReturns::ChosenLine{r, double(1 + pick(int(r.returnable)))};
+        }
+        if (chosen.isEmpty())
+            return;
+        const SupplierReturns::ReturnParty party{supplier, supplierNit(supplier), QStringLiteral("PROVEEDOR ") + supplier,
+                                                 QStringLiteral("12000000")};
+        SupplierReturns::InsertFromReceipts(stock, posting, *headers, chosen, purchasingParameters(), party, context);
+        headers = headerOf(d);
+        SupplierReturns::UpdateSupplierStatistics(
+            ts->connection(), *headers, PostingSign::Remove,
+            headers->fieldByName(QStringLiteral("SUCRDCT"))->asFloat() -
+                headers->fieldByName(QStringLiteral("OTCRDCT"))->asFloat(),
+            context);
+        // The payable the goods back are worth, against one of the
+        // supplier's open documents.
+        const double balance = -ReceiptAccounting::VoucherBalance(ts->connection(), {d.source, d.prefix, d.number}, 2);
+        std::vector<OpenDocument> open;
+        for (const OpenDocument& o : openDocuments(false, month))
+            if (o.party == supplier)
+                open.push_back(o);
+        if (balance <= 0 || open.empty())
+            return;
+        VoucherLine line;
+        line.source = d.source;
+        line.prefix = d.prefix;
+        line.number = d.number;
+        line.date = d.date;
+        line.voucherDate = d.date;
+        line.account = kSuppliers;
+        line.debit = balance;
+        line.party = supplier;
+        line.description = open[size_t(pick(int(open.size())))].reference;
+        line.thirdParty = supplierNit(supplier);
+        headers = headerOf(d);
+        ReceiptAccounting::SaveConceptLine(posting, *headers, line, {order, 0}, context, QStringLiteral("12000000"),
+                                           SupplierReturns::kOrigin);
+    }
+
     // --- Reading the tables back -----------------------------------------------------
     Snapshot snapshot()
     {
@@ -946,8 +1218,20 @@ protected:
         const QStringList d = differences(live, rebuilt);
         if (d.isEmpty())
             return true;
-        ADD_FAILURE() << what << ": " << d.size() << " celdas difieren\n"
-                      << d.mid(0, 60).join('\n').toStdString();
+        // Which tables and columns, then the first cells.
+        std::map<QString, int> kinds;
+        static const QRegularExpression digits(QStringLiteral("\\d+$"));
+        for (const QString& cell : d) {
+            const QString table = cell.section(QLatin1Char(' '), 0, 0);
+            QString column = cell.section(QLatin1String("] "), 1).section(QLatin1Char(':'), 0, 0);
+            column.remove(digits);
+            ++kinds[table + QLatin1Char(' ') + column];
+        }
+        QStringList summary;
+        for (const auto& [k, n] : kinds)
+            summary << k + QStringLiteral(" x") + QString::number(n);
+        ADD_FAILURE() << what << ": " << d.size() << " celdas difieren (" << summary.join(", ").toStdString() << ")\n"
+                      << d.mid(0, qEnvironmentVariableIsSet("ZAV_RECALC_ALL") ? d.size() : 40).join('\n').toStdString();
         return false;
     }
 

@@ -165,7 +165,7 @@ void TfmDevolProv::showNote()
 {
     if (!lblNota || !tblMaestro->active())
         return;
-    const QString note = tblMaestro->fieldByName(QStringLiteral("BENODCT"))->asString().trimmed();
+    const QString note = SupplierReturns::HeaderNote(*tblMaestro);
     const bool shown = FDocumentOpen && !note.isEmpty();
     lblNota->setVisible(shown);
     lblNotaTexto->setVisible(shown);
@@ -291,9 +291,7 @@ void TfmDevolProv::PostDetailLine()
     l.stock.debit = 0;
     l.stock.credit = RoundToDecimals(l.stock.credit, FValueDecimals);
     l.stock.pair = NextLinePairNumber(*tblDetalle->connection(), l.stock.source, l.stock.prefix, l.stock.number);
-    SupplierReturns::PostReturnLine(rules(), FReturn, PostingSign::Add,
-                                    SupplierReturns::AverageUnitCost(*tblDetalle->connection(), FReturn, context),
-                                    context);
+    SupplierReturns::PostReturnLine(rules(), FReturn, PostingSign::Add, context);
     FLine = l;
 }
 
@@ -308,9 +306,7 @@ void TfmDevolProv::UnpostDetailLine()
     const PostingContext context = SessionPostingContext();
     FReturn = SupplierReturns::ReadReturnLine(*tblDetalle);
     // Its units go back to the receipt line they came from.
-    SupplierReturns::PostReturnLine(rules(), FReturn, PostingSign::Remove,
-                                    SupplierReturns::AverageUnitCost(*tblDetalle->connection(), FReturn, context),
-                                    context);
+    SupplierReturns::PostReturnLine(rules(), FReturn, PostingSign::Remove, context);
     FLine = FReturn.line;
     FLine.stock.debit = 0;
     FVatTotal -= FReturn.line.stock.credit * FReturn.line.vatPercent / 100.0;

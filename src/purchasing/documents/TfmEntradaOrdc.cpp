@@ -22,6 +22,7 @@
 #include "purchasing/documents/TfmGenFact.h"
 #include "purchasing/documents/TfmItemsOrden.h"
 #include "inventory/rules/SupplierConsignment.h"
+#include "purchasing/rules/SupplierReturns.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -1641,7 +1642,7 @@ void TfmEntradaOrdc::bbtFactProvClick()
     });
     setConceptFilter(false);
     UpdateSupplierStatistics(FStatisticsSign, ReceiptAccounting::PurchaseValue(*tblMaestro->connection(), voucher));
-    dialog.lblNota->setText(tblMaestro->fieldByName(QStringLiteral("BENODCT"))->asString());
+    dialog.lblNota->setText(SupplierReturns::HeaderNote(*tblMaestro));
     dialog.balance = [this, voucher] {
         return ReceiptAccounting::VoucherBalance(*tblMaestro->connection(), voucher, FValueDecimals);
     };

@@ -29,6 +29,8 @@ enum class ResetKind
     Ledger,
     Stock,
     Order,
+    // Worked out whole from its documents once the periods are posted.
+    Rebuilt,
 };
 
 struct ResetTable
@@ -55,7 +57,7 @@ const ResetTable kResetTables[] = {
     {"TBLINVMC", "Mercancia en Consignación", ResetKind::Stock},
     {"TBLINVRC", "Mercancia Recibida en Consignación", ResetKind::Stock},
     {"TBLPDCIT", "Documentos Consignados", ResetKind::Order},
-    {"TBLOCPIT", "Ordenes de Compra", ResetKind::Order},
+    {"TBLOCPIT", "Ordenes de Compra", ResetKind::Rebuilt},
 };
 constexpr int kResetCount = int(sizeof(kResetTables) / sizeof(kResetTables[0]));
 
@@ -107,6 +109,8 @@ QStringList resetColumns(const QString& table, ResetKind kind, int period)
                 zero(QString::fromLatin1(stem) + MonthDigits(period));
         }
         break;
+    case ResetKind::Rebuilt:
+        break;
     }
     return set;
 }
@@ -140,6 +144,8 @@ QStringList cascadeColumns(const QString& table, ResetKind kind, int period)
     case ResetKind::Stock:
         set << QStringLiteral("CLOSEU = (SALDOU + MDBUCLOS) - MCRUCLOS")
             << QStringLiteral("CLOSE = (SALDOV + MDBCLOSE) - MCRCLOSE");
+        break;
+    case ResetKind::Rebuilt:
         break;
     case ResetKind::Order: {
         const bool purchase = table == QLatin1String("TBLOCPIT");
@@ -281,7 +287,7 @@ void RecalcRun::processPeriod(int period, bool closingAlone)
         }
         if (period < kClosingMonth) {
             for (const ResetTable& t : kResetTables) {
-                if (m_ledgerOfYear && t.yearForm)
+                if ((m_ledgerOfYear && t.yearForm) || t.kind == ResetKind::Rebuilt)
                     continue;
                 const QString table = QString::fromLatin1(t.table);
                 m_store.executeUpdate(QStringLiteral("UPDATE ") + m_store.schema(table)->view + QStringLiteral(" SET ") +

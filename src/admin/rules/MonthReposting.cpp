@@ -1,5 +1,7 @@
 #include "admin/rules/MonthReposting.h"
 
+#include "admin/rules/OrderLineRebuild.h"
+
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/ZavUtils.h"
@@ -14,6 +16,7 @@
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
 #include "platform/os/SystemLocale.h"
+#include "purchasing/rules/ReceiptAccounting.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -24,13 +27,6 @@ namespace zav {
 
 namespace {
 
-// Origins of a line (ORITMVK) whose rules the pass applies.
-const QString kPaymentVoucher = QStringLiteral("01");
-const QString kCashReceipt = QStringLiteral("09");
-const QString kGoodsReceipt = QStringLiteral("11");
-const QString kSupplierReturn = QStringLiteral("14");
-const QString kSalesReturn = QStringLiteral("43");
-const QString kSalesInvoice = QStringLiteral("46");
 // Stock kinds of an inventory account.
 const QString kOwnStock = QStringLiteral("P");
 const QString kGivenOnConsignment = QStringLiteral("C");
@@ -234,17 +230,17 @@ QList<std::pair<QString, QString>> stockColumns()
     auto byOrigin = [&origin](const QString& code, const QString& value) -> QString {
         return QStringLiteral(" WHEN '") + code + QStringLiteral("' THEN ") + value;
     };
-    const QString soldUnits = QStringLiteral("CASE ") + origin + byOrigin(kSalesInvoice, QStringLiteral("l.CANSMVI")) +
-                              byOrigin(kSalesReturn, QStringLiteral("-l.CANEMVI")) + QStringLiteral(" ELSE 0 END");
+    const QString soldUnits = QStringLiteral("CASE ") + origin + byOrigin(kOriginSalesInvoice, QStringLiteral("l.CANSMVI")) +
+                              byOrigin(kOriginSalesReturn, QStringLiteral("-l.CANEMVI")) + QStringLiteral(" ELSE 0 END");
     const QString soldValue = QStringLiteral("CASE ") + origin +
-                              byOrigin(kSalesInvoice, QStringLiteral("l.PVTAMVI * l.CANSMVI")) +
-                              byOrigin(kSalesReturn, QStringLiteral("-(l.PVTAMVI * l.CANEMVI)")) +
+                              byOrigin(kOriginSalesInvoice, QStringLiteral("l.PVTAMVI * l.CANSMVI")) +
+                              byOrigin(kOriginSalesReturn, QStringLiteral("-(l.PVTAMVI * l.CANEMVI)")) +
                               QStringLiteral(" ELSE 0 END");
-    const QString boughtUnits = QStringLiteral("CASE ") + origin + byOrigin(kGoodsReceipt, QStringLiteral("l.CANEMVI")) +
-                                byOrigin(kSupplierReturn, QStringLiteral("-l.CANSMVI")) + QStringLiteral(" ELSE 0 END");
+    const QString boughtUnits = QStringLiteral("CASE ") + origin + byOrigin(kOriginGoodsReceipt, QStringLiteral("l.CANEMVI")) +
+                                byOrigin(kOriginSupplierReturn, QStringLiteral("-l.CANSMVI")) + QStringLiteral(" ELSE 0 END");
     const QString boughtValue = QStringLiteral("CASE ") + origin +
-                                byOrigin(kGoodsReceipt, QStringLiteral("l.VRDBMVK")) +
-                                byOrigin(kSupplierReturn, QStringLiteral("-l.VRCRMVK")) + QStringLiteral(" ELSE 0 END");
+                                byOrigin(kOriginGoodsReceipt, QStringLiteral("l.VRDBMVK")) +
+                                byOrigin(kOriginSupplierReturn, QStringLiteral("-l.VRCRMVK")) + QStringLiteral(" ELSE 0 END");
     return {
         {QStringLiteral("UNDVEN"), soldUnits},           {QStringLiteral("VLRVEN"), soldValue},
         {QStringLiteral("UNDCMP"), boughtUnits},         {QStringLiteral("VLRCMP"), boughtValue},
@@ -282,6 +278,18 @@ QString quoted(const QString& code)
     return QLatin1Char('\'') + code + QLatin1Char('\'');
 }
 
+// Whether a line posts its third party (TBLKONTH): the item lines of goods
+// receipts and returns to suppliers carry the supplier's NIT whatever their
+// account, and post it only when the account takes a third party.
+QString postsThirdParty(const data::Dialect& d, const QString& alias)
+{
+    return QStringLiteral("NOT (") + alias + QStringLiteral(".ORITMVK IN (") + quoted(kOriginGoodsReceipt) +
+           QStringLiteral(", ") + quoted(kOriginSupplierReturn) + QStringLiteral(") AND ") + alias +
+           QStringLiteral(".CDGOINT <> '' AND EXISTS (SELECT 1 FROM TBLKONCB ta WHERE ta.CDGOCTA = ") + alias +
+           QStringLiteral(".CDGOCTA AND ta.IFSECTA = ") + quoted(kInterfaceInventory) +
+           QStringLiteral(" AND (ta.PAGTCTA IS NULL OR ta.PAGTCTA <> ") + d.booleanLiteral(true) + QStringLiteral(")))");
+}
+
 // Whether a line moves its account's history (TBLKONHI) and its stock by
 // account (TBLINVHI): not the rows of a transfer of an item costed by
 // account, which stays on its group's account while only its warehouse
@@ -299,8 +307,8 @@ QString movesAccount(const data::Dialect& d, const QString& alias)
 // reference. The condition on a line l that leaves it out.
 QString NoReceiptConceptLine()
 {
-    return QStringLiteral("NOT (l.ORITMVK IN (") + quoted(kCashReceipt) + QStringLiteral(", ") +
-           quoted(kPaymentVoucher) + QStringLiteral(") AND l.CDGOINT = '')");
+    return QStringLiteral("NOT (l.ORITMVK IN (") + quoted(kOriginCashReceipt) + QStringLiteral(", ") +
+           quoted(kOriginPaymentVoucher) + QStringLiteral(") AND l.CDGOINT = '')");
 }
 
 } // namespace
@@ -322,7 +330,7 @@ RepostOutcome MonthReposting::RepostMonthMovements()
     PostInventoryLine();
     RecomputeCostsAndPrices();
     if (!m_period.finishedByRun)
-        RederiveDocumentValues();
+        rederiveDocumentsAndOrders();
     unit.commit();
     return m_outcome;
 }
@@ -371,9 +379,12 @@ QString headerAmounts()
 {
     const QString origin = QStringLiteral("l.ORITMVK");
     const QString type = interfaceOf(QStringLiteral("l"));
-    const QString documentOrigins = origin + QStringLiteral(" IN ('") + kCashReceipt + QStringLiteral("', '") +
-                                    kGoodsReceipt + QStringLiteral("', '") + kSupplierReturn + QStringLiteral("')");
-    const QString payment = origin + QStringLiteral(" = '") + kPaymentVoucher + QLatin1Char('\'');
+    // The receipts to cash and the goods receipts and returns to suppliers
+    // (their withholding lines too) count apart the lines without party.
+    const QString documentOrigins = origin + QStringLiteral(" IN ('") + kOriginCashReceipt + QStringLiteral("', '") +
+                                    kOriginGoodsReceipt + QStringLiteral("', '") + kOriginSupplierReturnWithholding +
+                                    QStringLiteral("', '") + kOriginSupplierReturn + QStringLiteral("')");
+    const QString payment = origin + QStringLiteral(" = '") + kOriginPaymentVoucher + QLatin1Char('\'');
     const QString noParty = QStringLiteral("l.CDGOINT = ''");
     const QString payables = type + QStringLiteral(" = '") + kInterfacePayables + QLatin1Char('\'');
     const QString receivables = type + QStringLiteral(" = '") + kInterfaceReceivables + QLatin1Char('\'');
@@ -414,12 +425,12 @@ HeaderValues headerValues(const QString& clpr, const QString& cheque)
     // A cash receipt's partner debit is all but its last line; a header
     // naming its customer or supplier keeps the other amounts.
     v.otherDebit = QStringLiteral("CASE WHEN ") + clpr + QStringLiteral(" = '' THEN (CASE WHEN ") + value(7) +
-                   QStringLiteral(" = '") + kCashReceipt + QStringLiteral("' THEN ") + v.debit + QStringLiteral(" - ") +
+                   QStringLiteral(" = '") + kOriginCashReceipt + QStringLiteral("' THEN ") + v.debit + QStringLiteral(" - ") +
                    value(8) + QStringLiteral(" ELSE ") + sum(3) + QStringLiteral(" END) ELSE ") + sum(4) +
                    QStringLiteral(" END");
     // A payment voucher's credit less the cheque drawn for it, whoever the
     // header names.
-    v.otherCredit = QStringLiteral("CASE WHEN ") + value(7) + QStringLiteral(" = '") + kPaymentVoucher +
+    v.otherCredit = QStringLiteral("CASE WHEN ") + value(7) + QStringLiteral(" = '") + kOriginPaymentVoucher +
                     QStringLiteral("' THEN ") + v.credit + QStringLiteral(" - ") + cheque +
                     QStringLiteral(" WHEN ") + clpr + QStringLiteral(" = '' THEN ") + sum(5) + QStringLiteral(" ELSE ") +
                     sum(6) + QStringLiteral(" END");
@@ -572,7 +583,8 @@ void MonthReposting::RepostYearLedger()
           // random read per line, instead of reading them in a row and
           // sorting.
           << d.concat(QStringLiteral("l.CDGOCTA"), QStringLiteral("''"))
-          << QStringLiteral(" AS A, l.NITBMVK AS N, l.CDGOANA AS G, l.CDGOCCTO AS C, ")
+          << QStringLiteral(" AS A, CASE WHEN ") << postsThirdParty(d, QStringLiteral("l"))
+          << QStringLiteral(" THEN l.NITBMVK ELSE '' END AS N, l.CDGOANA AS G, l.CDGOCCTO AS C, ")
           << yearBucket(QStringLiteral("l")) << QStringLiteral(" AS B, CASE WHEN ") << movesAccount(d, QStringLiteral("l"))
           << QStringLiteral(" THEN 1 ELSE 0 END AS H, ") << sums[0] << QStringLiteral(" AS D, ")
           << sums[1] << QStringLiteral(" AS R FROM TBLKONTR l WHERE l.FECHMVK >= ");
@@ -640,7 +652,7 @@ void MonthReposting::yearHeaders()
     };
     const QString sums = QStringLiteral("SUM(x.A1), SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), SUM(x.A6), MAX(CASE WHEN "
                                         "x.O IN ('") +
-                         kCashReceipt + QStringLiteral("', '") + kPaymentVoucher +
+                         kOriginCashReceipt + QStringLiteral("', '") + kOriginPaymentVoucher +
                          QStringLiteral("') THEN 1 ELSE 0 END), MIN(x.D), ");
     // Grouped by the voucher alone, the lines are read in the voucher
     // index's order with no sort of a million rows; nearly every voucher
@@ -1080,7 +1092,7 @@ MonthReposting::HistoryLines MonthReposting::historyLines(const QString& table, 
     } else if (name == QLatin1String("TBLKONTH")) {
         h.keys = {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA")};
         h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.NITBMVK")};
-        h.condition << QStringLiteral(" AND l.NITBMVK <> ''");
+        h.condition << QStringLiteral(" AND l.NITBMVK <> '' AND ") << postsThirdParty(d, QStringLiteral("l"));
     } else if (name == QLatin1String("TBLANAHI")) {
         h.keys = {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOANA")};
         h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOANA")};
@@ -1380,8 +1392,14 @@ void MonthReposting::PostPartnerDocument(bool customers)
 
 void MonthReposting::FinishRun()
 {
-    RederiveDocumentValues();
+    rederiveDocumentsAndOrders();
     RecomputeChangedCostsAndPrices();
+}
+
+void MonthReposting::rederiveDocumentsAndOrders()
+{
+    RederiveDocumentValues();
+    m_outcome.logRows += OrderLineRebuild(m_connection, m_period.context).PurchaseOrders();
 }
 
 void MonthReposting::RederiveDocumentValues()
@@ -1478,8 +1496,10 @@ void MonthReposting::rollStockBalances(const QString& table)
         set << col(table, HistoryColumnsForMonth(k, StockValueStems()).closing) + QStringLiteral(" = ") +
                    carriedStock(m_month, k, StockValueStems());
     }
-    // The year's sold and bought figures are the sums of their months.
-    for (const char* stem : {"UNDVEN", "VLRVEN", "UNDCMP", "VLRCMP"}) {
+    // The year's sold figures are the sums of their months, as each sale and
+    // return moves both; the bought ones are kept by the month alone (a
+    // receipt never writes the year's), and the year's stay as they are.
+    for (const char* stem : {"UNDVEN", "VLRVEN"}) {
         QStringList months;
         for (int k = 1; k <= 12; ++k)
             months << col(table, QString::fromLatin1(stem) + mm(k));
@@ -1538,7 +1558,6 @@ void MonthReposting::PostInventoryLine()
                        {QStringLiteral("l.CDGOINT"), warehouse}, ofKind);
     }
     postOrderLines(true);
-    postOrderLines(false);
     if (!m_closing)
         addSupplierPurchases();
     store->execute(QStringLiteral("DROP TABLE ") + kKinds);
@@ -1571,8 +1590,8 @@ void MonthReposting::postOrderLines(bool customers)
         // Own stock, and consignment other than the inflation adjustments';
         // not the receipts and returns to suppliers, whose order is a
         // purchase order.
-        condition << QStringLiteral(" AND l.ORITMVK NOT IN ('") << kGoodsReceipt << QStringLiteral("', '")
-                  << kSupplierReturn << QStringLiteral("') AND (") << kind << QStringLiteral(" = ") << quoted(kOwnStock)
+        condition << QStringLiteral(" AND l.ORITMVK NOT IN ('") << kOriginGoodsReceipt << QStringLiteral("', '")
+                  << kOriginSupplierReturn << QStringLiteral("') AND (") << kind << QStringLiteral(" = ") << quoted(kOwnStock)
                   << QStringLiteral(" OR (") << kind << QStringLiteral(" = ") << quoted(kGivenOnConsignment)
                   << QStringLiteral(" AND l.FNTEMVK <> ") << quoted(QString(kInflationAdjustmentSource))
                   << QStringLiteral("))");
@@ -1584,8 +1603,8 @@ void MonthReposting::postOrderLines(bool customers)
                QStringLiteral(".CBTEDCT <> '')");
         liveOf = QStringLiteral("(o.PREFDCT <> '' OR o.CBTEDCT <> '')");
     } else {
-        condition << QStringLiteral(" AND l.ORITMVK IN ('") << kGoodsReceipt << QStringLiteral("', '")
-                  << kSupplierReturn << QStringLiteral("')");
+        condition << QStringLiteral(" AND l.ORITMVK IN ('") << kOriginGoodsReceipt << QStringLiteral("', '")
+                  << kOriginSupplierReturn << QStringLiteral("')");
         keys = {QStringLiteral("NUMEOCP"), QStringLiteral("CDGOPRV"), QStringLiteral("CDGOINV")};
         lineKeys = {QStringLiteral("l.NPEDMVI"), QStringLiteral("l.CDCPMVI"), QStringLiteral("l.CDGOINT")};
         live = QStringLiteral("1 = 1");
@@ -1656,11 +1675,13 @@ void MonthReposting::postOrderLines(bool customers)
 void MonthReposting::addSupplierPurchases()
 {
     const auto store = m_connection.store();
-    const data::Dialect& d = store->dialect();
     const QString purchases = store->schema(QStringLiteral("TBLPRVHI"))->view;
     const QString column = col(QStringLiteral("TBLPRVHI"), QStringLiteral("CMP") + mm(m_month));
-    // The supplier named on the voucher's header, in its own account's row;
-    // a return takes its VAT off too.
+    // A receipt adds to the purchases of its supplier (the one its header
+    // names, in the row of the supplier's own account) once its accounting
+    // marked it: the value of its lines with units and their consumption
+    // tax. A return accounted takes off the value of the goods it sends
+    // back.
     Sql from;
     from << linesSource()
          << QStringLiteral(" l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA JOIN TBLKONDC h ON "
@@ -1668,15 +1689,13 @@ void MonthReposting::addSupplierPurchases()
                            "ON p.CDGOPRV = h.CLPRDCT WHERE ")
          << periodFilter(QStringLiteral("l"));
     Sql condition;
-    condition << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = '")
-              << kInterfaceInventory << QStringLiteral("' AND l.ORITMVK IN ('") << kGoodsReceipt << QStringLiteral("', '")
-              << kSupplierReturn << QStringLiteral("')");
-    const QString returned = QStringLiteral("(-l.VRCRMVK)");
-    const QString value = QStringLiteral("CASE WHEN l.ORITMVK = '") + kGoodsReceipt +
-                          QStringLiteral("' THEN l.VRDBMVK ELSE ") + returned + QStringLiteral(" + ") +
-                          d.round(QStringLiteral("l.PIVAMVI * ") + returned + QStringLiteral(" / 100"),
-                                  m_period.context.valueDecimals) +
-                          QStringLiteral(" END");
+    condition << QStringLiteral(" AND h.STATDCT = ");
+    condition.bind(ReceiptAccounting::kStatisticsMark);
+    condition << QStringLiteral(" AND ((l.ORITMVK = ") << quoted(kOriginGoodsReceipt)
+              << QStringLiteral(" AND l.CANEMVI > 0) OR (l.ORITMVK = ") << quoted(kOriginSupplierReturn)
+              << QStringLiteral(" AND l.CANSMVI > 0 AND l.CDGOINT <> ''))");
+    const QString value = QStringLiteral("CASE WHEN l.ORITMVK = ") + quoted(kOriginGoodsReceipt) +
+                          QStringLiteral(" THEN l.VRDBMVK + COALESCE(l.VLRIMPCON, 0) ELSE -l.VRCRMVK END");
     const QStringList keys{QStringLiteral("CDGOPRV"), QStringLiteral("CDGOCTA")};
     sumIntoWork(QStringLiteral("TBLPRVHI"), keys, {QStringLiteral("h.CLPRDCT"), QStringLiteral("p.CDGOCTA")}, condition,
                 {value}, &from);

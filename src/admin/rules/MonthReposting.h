@@ -232,6 +232,9 @@ private:
     void postOrderLines(bool customers);
     void addSupplierPurchases();
     void rollLedgerBalances(const QString& table);
+    // The open documents' values and the order lines, from every document
+    // of the year.
+    void rederiveDocumentsAndOrders();
     void rollStockBalances(const QString& table);
     // The average costs of the table's rows (all, or those rows names) from
     // the month from on.

@@ -16,6 +16,9 @@
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/VoucherPosting.h"
 #include "inventory/rules/StockAdjustment.h"
+#include "ledger/rules/OpeningBalances.h"
+#include "ledger/rules/OpeningDocuments.h"
+#include "ledger/rules/OpeningStock.h"
 #include "inventory/rules/StockDocument.h"
 #include "inventory/rules/StockTransfer.h"
 #include "partners/rules/PaymentVoucherRules.h"
@@ -400,12 +403,15 @@ protected:
     };
     std::vector<Kind> kinds;
 
-    // Every kind's operations, several times a month, in a seeded order.
+    // The year's openings, then every kind's operations, several times a
+    // month, in a seeded order.
     void postYear(unsigned seed)
     {
         rng.seed(seed);
         if (kinds.empty())
             registerKinds();
+        gParams.Month = mm(1);
+        openYear();
         int total = 0;
         for (const Kind& k : kinds)
             total += k.weight;
@@ -448,6 +454,81 @@ protected:
             {"entrada de mercancia", 5, [this](int m) { goodsReceipt(m); }},
             {"devolucion a proveedor", 3, [this](int m) { supplierReturn(m); }},
         };
+    }
+
+    // --- Openings ----------------------------------------------------------------------
+    // The year opens with balances on the chart's accounts, open documents of
+    // every customer and supplier and stock in each warehouse, as the
+    // openings window writes them.
+    void openYear()
+    {
+        const PostingContext context = contextFor(1);
+        auto openAccount = [&](const QString& account, double value) {
+            auto rows = ts->openTable(QStringLiteral("TBLKONHI"), QStringLiteral("CDGOCTA"));
+            data::UnitOfWork::run(*ts->store(), [&] {
+                rows->refresh();
+                if (rows->locate(QStringLiteral("CDGOCTA"), account)) {
+                    rows->edit();
+                } else {
+                    rows->append();
+                    rows->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(account);
+                }
+                rows->fieldByName(QStringLiteral("SAN01"))->setAsFloat(value);
+                WriteOpening(*rows, QStringLiteral("SAN01"), context);
+                rows->post();
+            });
+        };
+        openAccount(kCash, 80000);
+        openAccount(kBank, 120000);
+        openAccount(kCustomers, 40000);
+        openAccount(kSuppliers, -40000);
+        for (const QString& a : {kStock1, kStock2, kGroupStock})
+            openAccount(a, 60000);
+        openAccount(kOffset, -300000);
+        for (const char* holder : {"C1", "C2", "S1", "S2"}) {
+            const bool customer = holder[0] == 'C';
+            InstalmentEntry e;
+            e.type = QStringLiteral("SI");
+            e.prefix = QStringLiteral("00");
+            e.number = QStringLiteral("00000") + QLatin1Char(holder[1]);
+            e.documentDate = QDate(kYear - 1, 12, 1);
+            e.firstDue = QDate(kYear, 1, 20);
+            e.first = 1;
+            e.total = 2;
+            e.value = customer ? 3000 + pick(3000) : -(3000 + pick(3000));
+            const InstalmentRun run = OpeningDocuments::CreateInstalments(
+                ts->connection(), customer ? OpeningPartyKind::Customer : OpeningPartyKind::Supplier,
+                customer ? kCustomers : kSuppliers, QString::fromLatin1(holder), e, true, context);
+            ASSERT_EQ(run.failed, 0) << holder;
+        }
+        // Stock of each item in each warehouse.
+        for (const char* item : {"L1", "L2", "G1"}) {
+            for (const char* warehouse : {"01", "02"}) {
+                const bool global = QByteArray(item) == "G1";
+                OpeningStock::StockContext stock;
+                stock.account = global ? kGroupStock : QByteArray(warehouse) == "01" ? kStock1 : kStock2;
+                stock.accountOpening = 60000;
+                stock.firstMonth = 1;
+                stock.sessionMonth = 1;
+                stock.userName = QStringLiteral("ANA");
+                const double othersTotal = OpeningStock::AccountStockTotal(ts->connection(), stock.account, 1);
+                auto rows = ts->openTable(QStringLiteral("TBLINVHB"));
+                data::UnitOfWork::run(*ts->store(), [&] {
+                    rows->append();
+                    rows->fieldByName(QStringLiteral("CDGOINV"))->setAsString(QString::fromLatin1(item));
+                    rows->fieldByName(QStringLiteral("BDGAMIN"))->setAsString(QString::fromLatin1(warehouse));
+                    rows->fieldByName(QStringLiteral("SANU01"))->setAsFloat(10 + pick(20));
+                    rows->fieldByName(QStringLiteral("SANV01"))->setAsFloat(amount(1000, 6000));
+                    const OpeningStock::PrepareResult prepared =
+                        OpeningStock::PrepareWarehouseOpening(ts->connection(), *rows, {}, othersTotal, stock);
+                    ASSERT_TRUE(prepared.refusal.isEmpty()) << prepared.refusal.toStdString();
+                    rows->post();
+                    OpeningStock::WriteWarehouseOpeningEffects(ts->connection(), stock, QString::fromLatin1(item),
+                                                               prepared.globalCost, prepared.deltaUnits,
+                                                               prepared.deltaValue);
+                });
+            }
+        }
     }
 
     // --- Vouchers ----------------------------------------------------------------------
@@ -1237,15 +1318,22 @@ protected:
 
     // --- Damage ------------------------------------------------------------------------
     // What a past recalculation left (an open document's value doubled, an
-    // order line's pending units zeroed) and a few cells changed by hand.
+    // order line's pending figures zeroed) and a few cells changed by hand:
+    // movements and balances of the ledger, a stock row's exits and sales, a
+    // voucher's totals. (A stock balance changed by hand is put right too,
+    // and the average cost is then worked out again from that month, as a
+    // sum of the month gives it: which is not what the live posting's cost
+    // of each moment may have been, so that case has a test of its own.)
     virtual void damage(unsigned seed)
     {
         rng.seed(seed + 1);
         auto store = ts->store();
         store->executeUpdate(QStringLiteral("UPDATE TBLPRVFC SET VALOMFP = 2 * VALOMFP"));
         store->executeUpdate(QStringLiteral("UPDATE TBLCLIFC SET VALOMFC = VALOMFC + 1"));
+        store->executeUpdate(QStringLiteral("UPDATE TBLOCPIT SET SALDOU = 0, SALDOV = 0, SANU04 = 0, MDBU02 = 0"));
         store->executeUpdate(QStringLiteral("UPDATE TBLKONHI SET MDB02 = MDB02 + 7, SAN03 = SAN03 - 3"));
-        store->executeUpdate(QStringLiteral("UPDATE TBLINVHB SET MCRU03 = 0, SALDOV = SALDOV + 11"));
+        store->executeUpdate(QStringLiteral("UPDATE TBLCLIHI SET MCR03 = MCR03 + 5"));
+        store->executeUpdate(QStringLiteral("UPDATE TBLINVHB SET MCRU03 = 0, VLRVEN02 = VLRVEN02 + 11"));
         store->executeUpdate(QStringLiteral("UPDATE TBLKONDC SET SUDBDCT = 0"));
     }
 

@@ -423,6 +423,7 @@ TEST_P(RepostCases, StockFiguresByOrigin)
         QString stock;     // UNDVEN03|VLRVEN03|UNDCMP03|VLRCMP03|MDBU03|MDBV03|MCRU03|MCRV03 of both stock rows
         QString year;      // UNDVEN|VLRVEN|UNDCMP|VLRCMP|SALDOU|SALDOV
         QString purchases; // CMP03 of the supplier
+        bool accounted = true; // the voucher's accounting marked it (STATDCT)
     };
     auto line = [](const char* origin, double in, double out, double debit, double credit, double price, double vat) {
         Row r{"XX", "03", "000001", QDate(2024, 3, 10), kWarehouse, debit, credit, origin, "LOCAL"};
@@ -439,10 +440,14 @@ TEST_P(RepostCases, StockFiguresByOrigin)
          "2.00|300.00|0.00|0.00|-2.00|-200.00", "0.00"},
         {"sales return", line("43", 1, 0, 100, 0, 150, 0), "-1.00|-150.00|0.00|0.00|1.00|100.00|0.00|0.00",
          "-1.00|-150.00|0.00|0.00|1.00|100.00", "0.00"},
+        // The year's bought figures are never written by a receipt: they
+        // stay as they are.
         {"goods receipt", line("11", 10, 0, 1000, 0, 0, 16), "0.00|0.00|10.00|1000.00|10.00|1000.00|0.00|0.00",
-         "0.00|0.00|10.00|1000.00|10.00|1000.00", "1000.00"},
-        {"return to the supplier of 1000 at VAT 16", line("14", 0, 5, 0, 1000, 0, 16),
-         "0.00|0.00|-5.00|-1000.00|0.00|0.00|5.00|1000.00", "0.00|0.00|-5.00|-1000.00|-5.00|-1000.00", "-1160.00"},
+         "0.00|0.00|0.00|0.00|10.00|1000.00", "1000.00"},
+        {"goods receipt not accounted yet", line("11", 10, 0, 1000, 0, 0, 16),
+         "0.00|0.00|10.00|1000.00|10.00|1000.00|0.00|0.00", "0.00|0.00|0.00|0.00|10.00|1000.00", "0.00", false},
+        {"return to the supplier of 1000 at VAT 16: an exit at its credit", line("47", 0, 5, 0, 1000, 0, 16),
+         "0.00|0.00|-5.00|-1000.00|0.00|0.00|5.00|1000.00", "0.00|0.00|0.00|0.00|-5.00|-1000.00", "-1000.00"},
         {"a transfer moves no sold or bought figure", line("15", 0, 3, 0, 300, 99, 16),
          "0.00|0.00|0.00|0.00|0.00|0.00|3.00|300.00", "0.00|0.00|0.00|0.00|-3.00|-300.00", "0.00"},
     };
@@ -452,8 +457,8 @@ TEST_P(RepostCases, StockFiguresByOrigin)
         QStringLiteral("SELECT UNDVEN, VLRVEN, UNDCMP, VLRCMP, SALDOU, SALDOV FROM %1 WHERE CDGOINV = 'LOCAL'");
     for (const Case& c : cases) {
         fresh();
-        ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT"},
-                       {{"XX", "03", "000001", QDate(2024, 3, 10), "S1"}});
+        ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT", "STATDCT"},
+                       {{"XX", "03", "000001", QDate(2024, 3, 10), "S1", c.accounted ? "C" : ""}});
         ts->insertRows("TBLPRVHI", {"CDGOCTA", "CDGOPRV"}, {{kSuppliers, "S1"}});
         insertLines(*ts, {c.line});
         repost(3);
@@ -497,14 +502,14 @@ TEST_P(RepostCases, OrderLinesFollowTheirMovementsAndAMissingOneIsLogged)
     QStringList orderFields{"CDGOCTA", "NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "PREFDCT", "CBTEDCT", "SALDOU", "SALDOV"};
     QVariantList order{kWarehouse, "000050", "C1", "LOCAL", "0", "PD", "000050", 5.0, 500.0};
     QVariantList consigned{kGiven, "000051", "C1", "LOCAL", "0", "CS", "000051", 2.0, 200.0};
-    QStringList purchaseFields{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "SALDOU", "SALDOV"};
-    QVariantList purchase{"000070", "S1", "LOCAL", "0", 10.0, 1000.0};
+    // A purchase order of March for 10 units at 100, pending in full.
+    QStringList purchaseFields{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "VUNIOCP", "SALDOU", "SALDOV"};
+    QVariantList purchase{"000070", "S1", "LOCAL", "0", 10.0, 100.0, 10.0, 1000.0};
+    ts->insertRows("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP"}, {{"000070", "S1", QDate(2024, 3, 2)}});
     for (int m = 3; m <= 12; ++m) {
         orderFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
         order << 5.0 << 500.0;
         consigned << 2.0 << 200.0;
-        purchaseFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
-        purchase << 10.0 << 1000.0;
     }
     ts->insertRows("TBLPDCIT", orderFields, {order, consigned});
     ts->insertRows("TBLOCPIT", purchaseFields, {purchase});
@@ -534,7 +539,8 @@ TEST_P(RepostCases, OrderLinesFollowTheirMovementsAndAMissingOneIsLogged)
     EXPECT_EQ(row("SELECT MCRU03, MCRV03, SANU04, SANV12, SALDOU, SALDOV FROM TBLPDCIT WHERE NUMEPDC = '000050'"),
               "2.00|200.00|3.00|300.00|3.00|300.00");
     EXPECT_EQ(row("SELECT MDBV03, SANV04, SALDOV FROM TBLPDCIT WHERE NUMEPDC = '000051'"), "0.00|200.00|200.00");
-    EXPECT_EQ(row("SELECT MDBU03, MDBV03, SANU04, SALDOU, SALDOV FROM TBLOCPIT"), "4.00|400.00|6.00|6.00|600.00")
+    EXPECT_EQ(row("SELECT SANU03, MCRU03, MCRV03, SANU04, SALDOU, SALDOV FROM TBLOCPIT"),
+              "10.00|4.00|400.00|6.00|6.00|600.00")
         << "the pending order shrinks as its goods arrive";
     EXPECT_EQ(outcome.logRows, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Log_recalculo"), 1);

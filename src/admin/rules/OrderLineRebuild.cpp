@@ -1,0 +1,315 @@
+#include "admin/rules/OrderLineRebuild.h"
+
+#include "admin/rules/MonthReposting.h"
+#include "frame/core/DocumentCodes.h"
+#include "frame/core/ZavUtils.h"
+#include "frame/posting/OpenDocumentColumns.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Store.h"
+#include "platform/data/TableSchema.h"
+#include "purchasing/rules/GoodsReceiptPosting.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace zav {
+
+namespace {
+
+QString codeLiteral(const QString& code)
+{
+    return QLatin1Char('\'') + code + QLatin1Char('\'');
+}
+
+// The month columns of an order line: the opening of months 1..12 and the
+// balance after December (index 12), and each month's debits and credits,
+// in units and value.
+struct OrderFigures
+{
+    std::array<double, 13> openU{}, openV{};
+    std::array<double, 12> mdbU{}, mdbV{}, mcrU{}, mcrV{};
+
+    static QStringList columns()
+    {
+        QStringList out;
+        for (int k = 1; k <= 12; ++k) {
+            for (const char* stem : {"SANU", "SANV", "MDBU", "MDBV", "MCRU", "MCRV"})
+                out << QString::fromLatin1(stem) + MonthDigits(k);
+        }
+        out << QStringLiteral("SALDOU") << QStringLiteral("SALDOV");
+        return out;
+    }
+    QList<double> values() const
+    {
+        QList<double> out;
+        for (int k = 0; k < 12; ++k)
+            out << openU[size_t(k)] << openV[size_t(k)] << mdbU[size_t(k)] << mdbV[size_t(k)] << mcrU[size_t(k)]
+                << mcrV[size_t(k)];
+        out << openU[12] << openV[12];
+        return out;
+    }
+    void read(const QSqlQuery& row, int at)
+    {
+        for (int k = 0; k < 12; ++k) {
+            openU[size_t(k)] = row.value(at++).toDouble();
+            openV[size_t(k)] = row.value(at++).toDouble();
+            mdbU[size_t(k)] = row.value(at++).toDouble();
+            mdbV[size_t(k)] = row.value(at++).toDouble();
+            mcrU[size_t(k)] = row.value(at++).toDouble();
+            mcrV[size_t(k)] = row.value(at++).toDouble();
+        }
+        openU[12] = row.value(at++).toDouble();
+        openV[12] = row.value(at++).toDouble();
+    }
+};
+
+// One movement of a document on an order line.
+struct OrderMovement
+{
+    int month = 0;
+    double units = 0;
+    double value = 0;
+    bool debit = false;
+};
+
+// The gross value a receipt line typed without an order was entered at,
+// from the net value it stores: the value whose discount taken off gives
+// that net, and whose unit value is the one its order line keeps. Where a
+// cent either way would do, the one the line holds is taken.
+double grossOfReceiptValue(double net, double discount, double units, double unit, double held, int decimals)
+{
+    if (discount == 0)
+        return net;
+    auto fits = [&](double gross) {
+        return GoodsReceiptPosting::NetOfDiscount(gross, discount, decimals) == net &&
+               (units == 0 || RoundToDecimals(gross / units, decimals) == unit);
+    };
+    if (fits(RoundToDecimals(held, decimals)))
+        return RoundToDecimals(held, decimals);
+    const double step = std::pow(10.0, -decimals);
+    const double guess = RoundToDecimals(net / (1 - discount / 100.0), decimals);
+    for (int k : {0, -1, 1, -2, 2}) {
+        const double gross = RoundToDecimals(guess + k * step, decimals);
+        if (fits(gross))
+            return gross;
+    }
+    return guess;
+}
+
+} // namespace
+
+OrderLineRebuild::OrderLineRebuild(data::Connection& year, const PostingContext& context)
+    : m_year(year), m_context(context)
+{
+}
+
+int OrderLineRebuild::PurchaseOrders()
+{
+    const auto store = m_year.store();
+    const data::Dialect& d = store->dialect();
+    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
+    const int year = m_context.year.toInt();
+    const int first = std::clamp(m_context.firstMonth, 1, 12);
+    const int decimals = m_context.valueDecimals;
+    const QDate from(year, first, 1);
+    const QDate to(year, 12, 31);
+    const QStringList columns = OrderFigures::columns();
+
+    struct Line
+    {
+        qint64 recno = 0;
+        QString order, item, sequence;
+        double ordered = 0, unit = 0, discount = 0;
+        QString source, prefix, number;
+        QDate made, orderDate;
+        OrderFigures stored;
+        std::vector<OrderMovement> moves;
+        bool creatorFound = false;
+        double creatorValue = 0; // the net value of the receipt line that made it
+    };
+    std::vector<Line> lines;
+    std::map<QString, size_t> byKey;           // order|item|sequence
+    std::map<QString, size_t> firstOfItem;     // order|item: its lowest sequence
+    {
+        const auto schema = store->schema(QStringLiteral("TBLOCPIT"));
+        QStringList selected{QStringLiteral("l.") + recno, QStringLiteral("l.NUMEOCP"), QStringLiteral("l.CDGOINV"),
+                             QStringLiteral("l.SEQUOCP"), QStringLiteral("l.CAPDOCP"), QStringLiteral("l.VUNIOCP"),
+                             QStringLiteral("l.PODSOCP"), QStringLiteral("l.FNTEDCT"), QStringLiteral("l.PREFDCT"),
+                             QStringLiteral("l.CBTEDCT"), QStringLiteral("l.FECHDCT"),
+                             QStringLiteral("(SELECT MIN(h.FECHOCP) FROM TBLOCPCB h WHERE h.NUMEOCP = l.NUMEOCP)")};
+        for (const QString& c : columns)
+            selected << QStringLiteral("l.") + schema->column(c);
+        store->executeRows(
+            QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + schema->view +
+                QStringLiteral(" l ORDER BY l.NUMEOCP, l.CDGOINV, l.SEQUOCP"),
+            {},
+            [&](const QSqlQuery& row) {
+                Line l;
+                l.recno = row.value(0).toLongLong();
+                l.order = row.value(1).toString().trimmed();
+                l.item = row.value(2).toString().trimmed();
+                l.sequence = row.value(3).toString().trimmed();
+                l.ordered = row.value(4).toDouble();
+                l.unit = row.value(5).toDouble();
+                l.discount = row.value(6).toDouble();
+                l.source = row.value(7).toString().trimmed();
+                l.prefix = row.value(8).toString().trimmed();
+                l.number = row.value(9).toString().trimmed();
+                l.made = row.value(10).toDate();
+                l.orderDate = row.value(11).toDate();
+                l.stored.read(row, 12);
+                const QString key = l.order + QLatin1Char('|') + l.item;
+                byKey[key + QLatin1Char('|') + l.sequence] = lines.size();
+                firstOfItem.try_emplace(key, lines.size());
+                lines.push_back(l);
+            },
+            QStringLiteral("TBLOCPIT"));
+    }
+
+    // The receipts and returns of the year that name an order line: the
+    // item lines, on inventory accounts.
+    int logged = 0;
+    {
+        QStringList missing;
+        store->executeRows(
+            QStringLiteral("SELECT l.NPEDMVI, l.CDGOINT, l.NUCJMVK, l.FECHMVK, l.ORITMVK, l.CANEMVI, l.CANSMVI, "
+                           "l.VRDBMVK, l.VRCRMVK, l.FNTEMVK, l.PREFMVK, l.CBTEMVK FROM TBLKONTR l JOIN TBLKONCB a ON "
+                           "a.CDGOCTA = l.CDGOCTA WHERE a.IFSECTA = ") +
+                codeLiteral(kInterfaceInventory) + QStringLiteral(" AND l.NPEDMVI <> '' AND l.CDGOINT <> '' AND ((l.ORITMVK = ") +
+                codeLiteral(kOriginGoodsReceipt) + QStringLiteral(" AND l.CANEMVI > 0) OR (l.ORITMVK = ") +
+                codeLiteral(kOriginSupplierReturn) +
+                QStringLiteral(" AND l.CANSMVI > 0)) AND l.FECHMVK >= ? AND l.FECHMVK <= ? ORDER BY l.FECHMVK, l.") +
+                recno,
+            {from, to},
+            [&](const QSqlQuery& row) {
+                const QString order = row.value(0).toString().trimmed();
+                const QString item = row.value(1).toString().trimmed();
+                const QString sequence = row.value(2).toString().trimmed();
+                auto it = sequence.isEmpty() ? firstOfItem.find(order + QLatin1Char('|') + item)
+                                             : byKey.find(order + QLatin1Char('|') + item + QLatin1Char('|') + sequence);
+                if (it == (sequence.isEmpty() ? firstOfItem.end() : byKey.end())) {
+                    missing << kMissingHistoryLog + QStringLiteral("TBLOCPIT Datos ") + order + QLatin1Char(' ') + item +
+                                   QLatin1Char(' ') + sequence + QLatin1Char(' ');
+                    return;
+                }
+                Line& line = lines[it->second];
+                const bool receipt = row.value(4).toString() == kOriginGoodsReceipt;
+                // The receipt line that made its own order line moved none of it.
+                if (receipt && !line.source.isEmpty() && row.value(9).toString().trimmed() == line.source &&
+                    row.value(10).toString().trimmed() == line.prefix &&
+                    row.value(11).toString().trimmed() == line.number) {
+                    line.creatorFound = true;
+                    line.creatorValue = row.value(7).toDouble();
+                    return;
+                }
+                OrderMovement m;
+                m.month = row.value(3).toDate().month();
+                m.debit = !receipt;
+                m.units = receipt ? row.value(5).toDouble() : row.value(6).toDouble();
+                m.value = receipt ? row.value(7).toDouble() : row.value(8).toDouble();
+                line.moves.push_back(m);
+            },
+            QStringLiteral("TBLKONTR"));
+        for (const QString& comment : missing) {
+            store->executeUpdate(QStringLiteral("INSERT INTO ") + store->schema(kRepostLogTable)->view +
+                                     QStringLiteral(" (FECHA, COMENTARIO) VALUES (?, ?)"),
+                                 {QDate::currentDate(), comment}, kRepostLogTable);
+            ++logged;
+        }
+    }
+
+    for (Line& l : lines) {
+        OrderFigures f;
+        // The months before the year's first are the year's own.
+        for (int k = 0; k + 1 < first; ++k) {
+            f.openU[size_t(k)] = l.stored.openU[size_t(k)];
+            f.openV[size_t(k)] = l.stored.openV[size_t(k)];
+            f.mdbU[size_t(k)] = l.stored.mdbU[size_t(k)];
+            f.mdbV[size_t(k)] = l.stored.mdbV[size_t(k)];
+            f.mcrU[size_t(k)] = l.stored.mcrU[size_t(k)];
+            f.mcrV[size_t(k)] = l.stored.mcrV[size_t(k)];
+        }
+        const bool byReceipt = !l.source.isEmpty();
+        const QDate made = byReceipt ? l.made : l.orderDate;
+        // A line of an earlier year's order keeps the opening it was carried
+        // with; one made this year starts from nothing.
+        const bool carried = !(made.isValid() && made.year() == year);
+        const double baseU = carried ? l.stored.openU[size_t(first - 1)] : 0.0;
+        const double baseV = carried ? l.stored.openV[size_t(first - 1)] : 0.0;
+        // What is pending from a month on, besides the opening.
+        std::array<double, 13> pendingU{}, pendingV{};
+        if (!carried && !byReceipt) {
+            // Ordered in the orders window: pending in full from the order's
+            // month, at its value less the line's discount.
+            const double value = GoodsReceiptPosting::NetOfDiscount(l.ordered * l.unit, l.discount, decimals);
+            for (int k = std::max(made.month(), first) - 1; k < 13; ++k) {
+                pendingU[size_t(k)] = l.ordered;
+                pendingV[size_t(k)] = value;
+            }
+        } else if (!carried) {
+            // Made by a receipt: ordered and received at once in its month, at
+            // the receipt's gross value. A receipt line deleted since gave its
+            // units back as still pending.
+            const size_t k = size_t(made.month() - 1);
+            double gross = l.stored.mdbV[k];
+            for (const OrderMovement& m : l.moves)
+                if (m.debit && size_t(m.month - 1) == k)
+                    gross -= m.value;
+            if (l.creatorFound)
+                gross = grossOfReceiptValue(l.creatorValue, l.discount, l.ordered, l.unit, gross, decimals);
+            gross = RoundToDecimals(gross, decimals);
+            f.mdbU[k] += l.ordered;
+            f.mdbV[k] += gross;
+            if (!l.creatorFound)
+                l.moves.push_back({made.month(), -l.ordered,
+                                   -GoodsReceiptPosting::NetOfDiscount(gross, l.discount, decimals), false});
+        }
+        for (const OrderMovement& m : l.moves) {
+            const size_t k = size_t(m.month - 1);
+            (m.debit ? f.mdbU : f.mcrU)[k] += m.units;
+            (m.debit ? f.mdbV : f.mcrV)[k] += m.value;
+            const double su = m.debit ? m.units : -m.units;
+            const double sv = m.debit ? m.value : -m.value;
+            for (size_t j = k + 1; j < 13; ++j) {
+                pendingU[j] += su;
+                pendingV[j] += sv;
+            }
+        }
+        for (int k = first - 1; k < 13; ++k) {
+            f.openU[size_t(k)] = RoundToDecimals(baseU + pendingU[size_t(k)], m_context.quantityDecimals);
+            f.openV[size_t(k)] = RoundToDecimals(baseV + pendingV[size_t(k)], decimals);
+        }
+        for (size_t k = 0; k < 12; ++k) {
+            f.mdbU[k] = RoundToDecimals(f.mdbU[k], m_context.quantityDecimals);
+            f.mcrU[k] = RoundToDecimals(f.mcrU[k], m_context.quantityDecimals);
+            f.mdbV[k] = RoundToDecimals(f.mdbV[k], decimals);
+            f.mcrV[k] = RoundToDecimals(f.mcrV[k], decimals);
+        }
+        const QList<double> now = f.values();
+        const QList<double> was = l.stored.values();
+        bool same = true;
+        for (qsizetype i = 0; i < now.size() && same; ++i)
+            same = std::abs(now[i] - was[i]) < 0.000001;
+        if (same)
+            continue;
+        QStringList set;
+        QVariantList values;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            set << store->schema(QStringLiteral("TBLOCPIT"))->column(columns[i]) + QStringLiteral(" = ?");
+            values << now[i];
+        }
+        values << l.recno;
+        store->executeUpdate(QStringLiteral("UPDATE ") + store->schema(QStringLiteral("TBLOCPIT"))->view +
+                                 QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                                 recno + QStringLiteral(" = ?"),
+                             values, QStringLiteral("TBLOCPIT"));
+    }
+    return logged;
+}
+
+} // namespace zav

@@ -28,8 +28,8 @@ enum class ResetKind
 {
     Ledger,
     Stock,
-    Order,
-    // Worked out whole from its documents once the periods are posted.
+    // The order lines: worked out whole from their documents once the
+    // periods are posted (OrderLineRebuild), never emptied by month.
     Rebuilt,
 };
 
@@ -56,13 +56,13 @@ const ResetTable kResetTables[] = {
     {"TBLINVHB", "Inventario Por Bodega", ResetKind::Stock},
     {"TBLINVMC", "Mercancia en Consignación", ResetKind::Stock},
     {"TBLINVRC", "Mercancia Recibida en Consignación", ResetKind::Stock},
-    {"TBLPDCIT", "Documentos Consignados", ResetKind::Order},
+    {"TBLPDCIT", "Documentos Consignados", ResetKind::Rebuilt},
     {"TBLOCPIT", "Ordenes de Compra", ResetKind::Rebuilt},
 };
 constexpr int kResetCount = int(sizeof(kResetTables) / sizeof(kResetTables[0]));
 
 // The SET list that empties period m of a table; empty when the period moves
-// nothing there (the order lines keep no closing period).
+// nothing there (the order lines).
 QStringList resetColumns(const QString& table, ResetKind kind, int period)
 {
     QStringList set;
@@ -101,40 +101,16 @@ QStringList resetColumns(const QString& table, ResetKind kind, int period)
             zero(QString::fromLatin1(stem) + MonthDigits(period));
         break;
     }
-    case ResetKind::Order:
-        // Only the period's own movements: the later months keep theirs, and
-        // their openings are rolled on again after the re-posting.
-        if (!closing) {
-            for (const char* stem : {"MDBU", "MCRU", "MDBV", "MCRV"})
-                zero(QString::fromLatin1(stem) + MonthDigits(period));
-        }
-        break;
     case ResetKind::Rebuilt:
         break;
     }
     return set;
 }
 
-// The pending balance of an order line after month last, carried from the
-// opening of month first: a customer's line grows with what it takes, a
-// purchase order's shrinks as its goods arrive.
-QString carriedOrder(int first, int last, const HistoryColumnStems& stems, bool purchase)
-{
-    QString e = HistoryColumnsForMonth(first, stems).opening;
-    for (int k = first; k <= last; ++k) {
-        const HistoryMonthColumns c = HistoryColumnsForMonth(k, stems);
-        e = purchase ? QStringLiteral("((") + e + QStringLiteral(" - ") + c.debit + QStringLiteral(") + ") + c.credit +
-                           QLatin1Char(')')
-                     : QStringLiteral("((") + e + QStringLiteral(" + ") + c.debit + QStringLiteral(") - ") + c.credit +
-                           QLatin1Char(')');
-    }
-    return e;
-}
-
 // After a month's re-posting, what follows from its balances in every row,
 // moved or not: the closing balance from the year-end balance and the
-// closing movements the row keeps; the order lines' later openings.
-QStringList cascadeColumns(const QString& table, ResetKind kind, int period)
+// closing movements the row keeps.
+QStringList cascadeColumns(ResetKind kind)
 {
     QStringList set;
     switch (kind) {
@@ -147,16 +123,6 @@ QStringList cascadeColumns(const QString& table, ResetKind kind, int period)
         break;
     case ResetKind::Rebuilt:
         break;
-    case ResetKind::Order: {
-        const bool purchase = table == QLatin1String("TBLOCPIT");
-        for (int k = period; k <= 12; ++k) {
-            set << PendingColumnForMonth(QStringLiteral("SANU"), QStringLiteral("SALDOU"), k) + QStringLiteral(" = ") +
-                       carriedOrder(period, k, StockUnitStems(), purchase);
-            set << PendingColumnForMonth(QStringLiteral("SANV"), QStringLiteral("SALDOV"), k) + QStringLiteral(" = ") +
-                       carriedOrder(period, k, StockValueStems(), purchase);
-        }
-        break;
-    }
     }
     return set;
 }
@@ -291,7 +257,7 @@ void RecalcRun::processPeriod(int period, bool closingAlone)
                     continue;
                 const QString table = QString::fromLatin1(t.table);
                 m_store.executeUpdate(QStringLiteral("UPDATE ") + m_store.schema(table)->view + QStringLiteral(" SET ") +
-                                          cascadeColumns(table, t.kind, period).join(QStringLiteral(", ")),
+                                          cascadeColumns(t.kind).join(QStringLiteral(", ")),
                                       {}, table);
             }
         }
@@ -471,9 +437,15 @@ void UpdateNetUnitsSold(data::Connection& year)
     auto store = year.store();
     const QString items = store->schema(QStringLiteral("TBLINVCB"))->view;
     const QString lines = store->schema(QStringLiteral("TBLKONTR"))->view;
+    // The units each sale took out of stock (an invoice, a remission) less
+    // those its returns brought back, as their postings count them: the
+    // stock lines alone, on the inventory accounts (an invoice's
+    // consumption-tax line names the item too, on an account of its own).
     const QString units = QStringLiteral("COALESCE((SELECT SUM(l.CANSMVI - l.CANEMVI) FROM ") + lines +
-                          QStringLiteral(" l WHERE l.ORITMVK IN ('43', '46') AND l.CDGOINT = ") + items +
-                          QStringLiteral(".CDGOINV), 0)");
+                          QStringLiteral(" l JOIN TBLKONCB a ON a.CDGOCTA = l.CDGOCTA WHERE a.IFSECTA = '") +
+                          kInterfaceInventory + QStringLiteral("' AND l.ORITMVK IN ('") + kOriginSalesReturn +
+                          QStringLiteral("', '") + kOriginSalesInvoice + QStringLiteral("', '") + kOriginRemission +
+                          QStringLiteral("') AND l.CDGOINT = ") + items + QStringLiteral(".CDGOINV), 0)");
     store->executeUpdate(QStringLiteral("UPDATE ") + items + QStringLiteral(" SET UVHIMIN3 = ") +
                              store->dialect().round(units, 0) + QStringLiteral(" WHERE TIPOMIN = 'D'"),
                          {}, QStringLiteral("TBLINVCB"));

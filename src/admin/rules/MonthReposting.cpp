@@ -222,19 +222,47 @@ QString kindRule(const QString& alias)
            QStringLiteral("' ELSE '' END)");
 }
 
+// What the sales document line behind a stock line of its document (doc:
+// the columns of its source, prefix and number; then its item, warehouse,
+// order and the order's line) sold, for
+// each of its units: its gross value over its units, as the sale posts
+// it. Several document lines of one such key share it by their units.
+QString soldPerUnit(const char* table, const char* doc, const char* units, const char* value, const char* order,
+                    const char* sequence, const char* warehouse)
+{
+    const QStringList key = QString::fromLatin1(doc).split(QLatin1Char(','));
+    auto f = [](const char* column) -> QString { return QStringLiteral("f.") + QString::fromLatin1(column); };
+    return QStringLiteral("(SELECT SUM(") + f(value) + QStringLiteral(") / NULLIF(SUM(") + f(units) +
+           QStringLiteral("), 0) FROM ") + QString::fromLatin1(table) + QStringLiteral(" f WHERE f.") + key[0] +
+           QStringLiteral(" = l.FNTEMVK AND f.") + key[1] + QStringLiteral(" = l.PREFMVK AND f.") + key[2] +
+           QStringLiteral(" = l.CBTEMVK AND f.CDGOINV = l.CDGOINT AND COALESCE(") + f(warehouse) +
+           QStringLiteral(", '') = CASE WHEN l.BODEMVI <> '' THEN l.BODEMVI ELSE l.BODDMVI END AND COALESCE(") +
+           f(order) + QStringLiteral(", '') = COALESCE(l.NPEDMVI, '') AND COALESCE(") + f(sequence) +
+           QStringLiteral(", '') = COALESCE(l.NUCJMVK, ''))");
+}
+
 // The sums a stock history takes from its lines, by column stem: sold and
-// bought units and values by the line's origin, then the movement.
+// bought units and values by the line's origin, then the movement. A sale
+// (an invoice, a remission) sells its units at the gross value of its
+// document's line; a sales return gives the sale back in the month of its
+// invoice (postReturnedSales), not in its own.
 QList<std::pair<QString, QString>> stockColumns()
 {
     const QString origin = QStringLiteral("l.ORITMVK");
     auto byOrigin = [&origin](const QString& code, const QString& value) -> QString {
         return QStringLiteral(" WHEN '") + code + QStringLiteral("' THEN ") + value;
     };
+    const QString invoiceUnit =
+        soldPerUnit("TBLFACIT", "FNTEFAC,PREFFAC,CBTEFAC", "CANSFAC", "VTVTFAC", "NPEDFAC", "SEQUFAC", "BODEFAC");
+    const QString remissionUnit =
+        soldPerUnit("TBLREMIT", "FUENTE,PREFIJO,CBNTE", "CANSREM", "VTVTREM", "NPEDREM", "SEQUREM", "BODEREM");
     const QString soldUnits = QStringLiteral("CASE ") + origin + byOrigin(kOriginSalesInvoice, QStringLiteral("l.CANSMVI")) +
-                              byOrigin(kOriginSalesReturn, QStringLiteral("-l.CANEMVI")) + QStringLiteral(" ELSE 0 END");
+                              byOrigin(kOriginRemission, QStringLiteral("l.CANSMVI")) + QStringLiteral(" ELSE 0 END");
     const QString soldValue = QStringLiteral("CASE ") + origin +
-                              byOrigin(kOriginSalesInvoice, QStringLiteral("l.PVTAMVI * l.CANSMVI")) +
-                              byOrigin(kOriginSalesReturn, QStringLiteral("-(l.PVTAMVI * l.CANEMVI)")) +
+                              byOrigin(kOriginSalesInvoice, QStringLiteral("COALESCE(") + invoiceUnit +
+                                                                QStringLiteral(", l.PVTAMVI) * l.CANSMVI")) +
+                              byOrigin(kOriginRemission, QStringLiteral("COALESCE(") + remissionUnit +
+                                                             QStringLiteral(", l.PVTAMVI) * l.CANSMVI")) +
                               QStringLiteral(" ELSE 0 END");
     const QString boughtUnits = QStringLiteral("CASE ") + origin + byOrigin(kOriginGoodsReceipt, QStringLiteral("l.CANEMVI")) +
                                 byOrigin(kOriginSupplierReturn, QStringLiteral("-l.CANSMVI")) + QStringLiteral(" ELSE 0 END");
@@ -1255,7 +1283,10 @@ void MonthReposting::PostPartnerDocument(bool customers)
         return;
 
     const QStringList bad = badReferences(customers);
+    // A line of nothing (an annulled document's) moves no document: the
+    // annulment took what it posted away and the document with it.
     Sql documentLines = partnerLines;
+    documentLines << QStringLiteral(" AND NOT (l.VRDBMVK = 0 AND l.VRCRMVK = 0)");
     if (!bad.isEmpty()) {
         QVariantList values;
         for (const QString& b : bad)
@@ -1399,7 +1430,9 @@ void MonthReposting::FinishRun()
 void MonthReposting::rederiveDocumentsAndOrders()
 {
     RederiveDocumentValues();
-    m_outcome.logRows += OrderLineRebuild(m_connection, m_period.context).PurchaseOrders();
+    OrderLineRebuild orders(m_connection, m_period.context);
+    m_outcome.logRows += orders.PurchaseOrders();
+    m_outcome.logRows += orders.CustomerOrders();
 }
 
 void MonthReposting::RederiveDocumentValues()
@@ -1457,7 +1490,7 @@ void MonthReposting::RederiveDocumentValues()
 // Stock, orders and supplier purchases
 
 void MonthReposting::postStockTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
-                                    const Sql& condition)
+                                    const Sql& condition, const Sql& returnsCondition)
 {
     const auto schema = m_connection.store()->schema(table);
     const QList<std::pair<QString, QString>> columns = stockColumns();
@@ -1484,7 +1517,54 @@ void MonthReposting::postStockTable(const QString& table, const QStringList& key
     s << QStringLiteral(" WHERE ") << workRows(schema->view, keys);
     run(s, table);
     dropWork();
+    postReturnedSales(table, keys, lineKeys, returnsCondition);
     rollStockBalances(table);
+}
+
+void MonthReposting::postReturnedSales(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                                       const Sql& condition)
+{
+    // A sales return gives the sale back in the month of its invoice when
+    // that invoice is of this year, else in its own: the returns of the
+    // whole year whose sale falls in this month, their units and the gross
+    // value of their lines taken off the month's sales.
+    const auto schema = m_connection.store()->schema(table);
+    const data::Dialect& d = m_connection.store()->dialect();
+    const int year = m_period.from.year();
+    const QString returned = QStringLiteral("(SELECT MIN(v.FECHFAC) FROM TBLDEVIT v WHERE v.FUENTE = l.FNTEMVK AND "
+                                            "v.PREFIJO = l.PREFMVK AND v.CBNTE = l.CBTEMVK AND v.CDGOINV = l.CDGOINT)");
+    const QString perUnit = QStringLiteral("(SELECT SUM(v.VTVTDEV) / NULLIF(SUM(v.CANTIDAD), 0) FROM TBLDEVIT v WHERE "
+                                           "v.FUENTE = l.FNTEMVK AND v.PREFIJO = l.PREFMVK AND v.CBNTE = l.CBTEMVK AND "
+                                           "v.CDGOINV = l.CDGOINT AND COALESCE(v.BODEGA, '') = CASE WHEN l.BODEMVI <> '' "
+                                           "THEN l.BODEMVI ELSE l.BODDMVI END)");
+    Sql from;
+    from << QStringLiteral("TBLKONTR l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA WHERE l.ORITMVK = ")
+         << quoted(kOriginSalesReturn) << QStringLiteral(" AND l.CANEMVI > 0 AND l.FECHMVK >= ");
+    from.bind(QDate(year, 1, 1));
+    from << QStringLiteral(" AND l.FECHMVK <= ");
+    from.bind(QDate(year, 12, 31));
+    from << QStringLiteral(" AND (CASE WHEN ") << d.year(returned) << QStringLiteral(" = ");
+    from.bind(year);
+    from << QStringLiteral(" THEN ") << d.month(returned) << QStringLiteral(" ELSE ") << d.month(QStringLiteral("l.FECHMVK"))
+         << QStringLiteral(" END) = ");
+    from.bind(m_month);
+    sumIntoWork(table, keys, lineKeys, condition,
+                {QStringLiteral("-l.CANEMVI"), QStringLiteral("-(COALESCE(") + perUnit + QStringLiteral(", l.PVTAMVI) * l.CANEMVI)")},
+                &from);
+    insertMissingKeys(table, keys);
+    const QString match = workMatch(schema->view, keys);
+    Sql s;
+    s << QStringLiteral("UPDATE ") << schema->view << QStringLiteral(" SET ");
+    const char* stems[] = {"UNDVEN", "VLRVEN"};
+    for (int i = 0; i < 2; ++i) {
+        const QString c = col(table, QString::fromLatin1(stems[i]) + mm(m_month));
+        s << (i ? QStringLiteral(", ") : QString()) << c << QStringLiteral(" = ") << c
+          << QStringLiteral(" + COALESCE((SELECT w.S%1 FROM ").arg(i + 1) << kWork << QStringLiteral(" w WHERE 1 = 1")
+          << match << QStringLiteral("), 0)");
+    }
+    s << QStringLiteral(" WHERE ") << workRows(schema->view, keys);
+    run(s, table);
+    dropWork();
 }
 
 void MonthReposting::rollStockBalances(const QString& table)
@@ -1547,17 +1627,23 @@ void MonthReposting::PostInventoryLine()
     }
     const QString warehouse = QStringLiteral("CASE WHEN l.BODEMVI <> '' THEN l.BODEMVI ELSE l.BODDMVI END");
     const HistoryLines byAccount = historyLines(QStringLiteral("TBLINVHI"), false);
-    postStockTable(QStringLiteral("TBLINVHI"), byAccount.keys, byAccount.lineKeys, byAccount.condition);
+    // The returns of other months know no kind of this pass's table: theirs
+    // is worked out on the line.
+    const HistoryLines byAccountOfYear = historyLines(QStringLiteral("TBLINVHI"), true);
+    postStockTable(QStringLiteral("TBLINVHI"), byAccount.keys, byAccount.lineKeys, byAccount.condition,
+                   byAccountOfYear.condition);
     const QList<std::pair<QString, QString>> byKind{{kOwnStock, QStringLiteral("TBLINVHB")},
                                                     {kGivenOnConsignment, QStringLiteral("TBLINVMC")},
                                                     {kReceivedOnConsignment, QStringLiteral("TBLINVRC")}};
     for (const auto& [code, table] : byKind) {
         Sql ofKind;
         ofKind << inventory << QStringLiteral(" AND ") << kind << QStringLiteral(" = ") << quoted(code);
+        Sql ofKindOfYear;
+        ofKindOfYear << inventory << QStringLiteral(" AND ") << kindRule(QStringLiteral("l")) << QStringLiteral(" = ")
+                     << quoted(code);
         postStockTable(table, {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")},
-                       {QStringLiteral("l.CDGOINT"), warehouse}, ofKind);
+                       {QStringLiteral("l.CDGOINT"), warehouse}, ofKind, ofKindOfYear);
     }
-    postOrderLines(true);
     if (!m_closing)
         addSupplierPurchases();
     store->execute(QStringLiteral("DROP TABLE ") + kKinds);
@@ -1567,109 +1653,6 @@ QString MonthReposting::kindOf(const QString& alias) const
 {
     return QStringLiteral("COALESCE((SELECT k.KIND FROM ") + kKinds + QStringLiteral(" k WHERE k.CDGOCTA = ") + alias +
            QStringLiteral(".CDGOCTA), '')");
-}
-
-void MonthReposting::postOrderLines(bool customers)
-{
-    const auto store = m_connection.store();
-    const data::Dialect& d = store->dialect();
-    const QString table = customers ? QStringLiteral("TBLPDCIT") : QStringLiteral("TBLOCPIT");
-    const QString orders = store->schema(table)->view;
-    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
-    const QString inventory =
-        QStringLiteral(" AND ") + interfaceOf(QStringLiteral("l")) + QStringLiteral(" = '") + kInterfaceInventory + QLatin1Char('\'');
-    const QString kind = kindOf(QStringLiteral("l"));
-    // Only lines that name an order: an ordinary stock line has none to move.
-    Sql condition;
-    condition << inventory << QStringLiteral(" AND l.NPEDMVI <> ''");
-    QStringList keys;
-    QStringList lineKeys;
-    QString live;     // which rows of the table the lines may move
-    QString liveOf;   // the same for the alias o
-    if (customers) {
-        // Own stock, and consignment other than the inflation adjustments';
-        // not the receipts and returns to suppliers, whose order is a
-        // purchase order.
-        condition << QStringLiteral(" AND l.ORITMVK NOT IN ('") << kOriginGoodsReceipt << QStringLiteral("', '")
-                  << kOriginSupplierReturn << QStringLiteral("') AND (") << kind << QStringLiteral(" = ") << quoted(kOwnStock)
-                  << QStringLiteral(" OR (") << kind << QStringLiteral(" = ") << quoted(kGivenOnConsignment)
-                  << QStringLiteral(" AND l.FNTEMVK <> ") << quoted(QString(kInflationAdjustmentSource))
-                  << QStringLiteral("))");
-        keys = {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV"), QStringLiteral("CDGOCLI"),
-                QStringLiteral("NUMEPDC")};
-        lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT"), QStringLiteral("l.CDCPMVI"),
-                    QStringLiteral("l.NPEDMVI")};
-        live = QStringLiteral("(") + orders + QStringLiteral(".PREFDCT <> '' OR ") + orders +
-               QStringLiteral(".CBTEDCT <> '')");
-        liveOf = QStringLiteral("(o.PREFDCT <> '' OR o.CBTEDCT <> '')");
-    } else {
-        condition << QStringLiteral(" AND l.ORITMVK IN ('") << kOriginGoodsReceipt << QStringLiteral("', '")
-                  << kOriginSupplierReturn << QStringLiteral("')");
-        keys = {QStringLiteral("NUMEOCP"), QStringLiteral("CDGOPRV"), QStringLiteral("CDGOINV")};
-        lineKeys = {QStringLiteral("l.NPEDMVI"), QStringLiteral("l.CDCPMVI"), QStringLiteral("l.CDGOINT")};
-        live = QStringLiteral("1 = 1");
-        liveOf = QStringLiteral("1 = 1");
-    }
-
-    // A line whose order line is missing is logged, not shown.
-    {
-        QString comment = QStringLiteral("'") + kMissingHistoryLog + table + QStringLiteral(" Datos '");
-        for (const QString& k : lineKeys)
-            comment = d.concat(d.concat(comment, k), QStringLiteral("' '"));
-        QString match;
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            match += QStringLiteral(" AND o.") + keys[i] + QStringLiteral(" = ") + lineKeys[i];
-        Sql log;
-        log << QStringLiteral("INSERT INTO ") << kRepostLogTable << QStringLiteral(" (FECHA, COMENTARIO) SELECT ")
-            << d.dateFromIsoText(QStringLiteral("?"));
-        log.values << QDate::currentDate().toString(Qt::ISODate);
-        log << QStringLiteral(", ") << comment << QStringLiteral(" FROM ") << lines() << condition
-            << QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") << orders << QStringLiteral(" o WHERE ") << liveOf
-            << match << QLatin1Char(')');
-        m_outcome.logRows += run(log, kRepostLogTable);
-    }
-    if (m_closing)
-        return;
-
-    // The first order line of the key (in stored order) takes the movement.
-    QString firstRow = QStringLiteral("(SELECT MIN(o.") + recno + QStringLiteral(") FROM ") + orders +
-                       QStringLiteral(" o WHERE ") + liveOf;
-    for (const QString& k : keys)
-        firstRow += QStringLiteral(" AND o.") + k + QStringLiteral(" = ") + orders + QLatin1Char('.') + k;
-    firstRow += QLatin1Char(')');
-    sumIntoWork(table, keys, lineKeys, condition,
-                {QStringLiteral("l.CANEMVI"), QStringLiteral("l.VRDBMVK"), QStringLiteral("l.CANSMVI"),
-                 QStringLiteral("l.VRCRMVK")});
-    const QString match = workMatch(orders, keys);
-    Sql moved;
-    moved << QStringLiteral(" WHERE ") << live << QStringLiteral(" AND ") << recno << QStringLiteral(" = ") << firstRow
-          << QStringLiteral(" AND ") << workRows(orders, keys);
-    Sql s;
-    s << QStringLiteral("UPDATE ") << orders << QStringLiteral(" SET ");
-    const QStringList stems{QStringLiteral("MDBU"), QStringLiteral("MDBV"), QStringLiteral("MCRU"),
-                            QStringLiteral("MCRV")};
-    for (qsizetype i = 0; i < stems.size(); ++i) {
-        const QString c = col(table, stems[i] + mm(m_month));
-        s << (i ? QStringLiteral(", ") : QString()) << c << QStringLiteral(" = ") << c
-          << QStringLiteral(" + COALESCE((SELECT w.S%1 FROM ").arg(i + 1) << kWork << QStringLiteral(" w WHERE 1 = 1")
-          << match << QStringLiteral("), 0)");
-    }
-    s << moved;
-    run(s, table);
-
-    // The later months of the rows just moved: a customer's line grows with
-    // what it takes, a purchase order's shrinks as its goods arrive.
-    QStringList set;
-    for (int k = m_month; k <= 12; ++k) {
-        set << col(table, PendingColumnForMonth(QStringLiteral("SANU"), QStringLiteral("SALDOU"), k)) +
-                   QStringLiteral(" = ") + carriedStock(m_month, k, StockUnitStems(), !customers);
-        set << col(table, PendingColumnForMonth(QStringLiteral("SANV"), QStringLiteral("SALDOV"), k)) +
-                   QStringLiteral(" = ") + carriedStock(m_month, k, StockValueStems(), !customers);
-    }
-    Sql roll;
-    roll << QStringLiteral("UPDATE ") << orders << QStringLiteral(" SET ") << set.join(QStringLiteral(", ")) << moved;
-    run(roll, table);
-    dropWork();
 }
 
 void MonthReposting::addSupplierPurchases()

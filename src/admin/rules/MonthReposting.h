@@ -227,9 +227,12 @@ private:
     Sql periodFilter(const QString& alias) const;
     void postLedgerTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
                          const Sql& condition);
+    // returnsCondition: the condition on the lines of the year for the
+    // sales returns whose sale falls in the period (postReturnedSales).
     void postStockTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
-                        const Sql& condition);
-    void postOrderLines(bool customers);
+                        const Sql& condition, const Sql& returnsCondition);
+    void postReturnedSales(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                           const Sql& condition);
     void addSupplierPurchases();
     void rollLedgerBalances(const QString& table);
     // The open documents' values and the order lines, from every document

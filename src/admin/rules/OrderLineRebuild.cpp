@@ -2,15 +2,20 @@
 
 #include "admin/rules/MonthReposting.h"
 #include "frame/core/DocumentCodes.h"
+#include "frame/core/Money4.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/OpenDocumentColumns.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
+#include "inventory/rules/OrderLines.h"
 #include "purchasing/rules/GoodsReceiptPosting.h"
+#include "sales/rules/CustomerOrder.h"
+#include "sales/rules/SalesDocument.h"
 
 #include <QSqlQuery>
+#include <QHash>
 #include <QSqlRecord>
 #include <array>
 #include <cmath>
@@ -67,6 +72,34 @@ struct OrderFigures
         openV[12] = row.value(at++).toDouble();
     }
 };
+
+// Writes the computed figures of the row when they differ from what it
+// holds: a line right already is left as it is.
+void writeIfChanged(data::Store& storeRef, const QString& table, qint64 row, const OrderFigures& stored,
+                    const OrderFigures& computed)
+{
+    data::Store* store = &storeRef;
+    const QList<double> now = computed.values();
+    const QList<double> was = stored.values();
+    bool same = true;
+    for (qsizetype i = 0; i < now.size() && same; ++i)
+        same = std::abs(now[i] - was[i]) < 0.000001;
+    if (same)
+        return;
+    const QStringList columns = OrderFigures::columns();
+    const auto schema = store->schema(table);
+    QStringList set;
+    QVariantList values;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        set << schema->column(columns[i]) + QStringLiteral(" = ?");
+        values << now[i];
+    }
+    values << row;
+    store->executeUpdate(QStringLiteral("UPDATE ") + schema->view + QStringLiteral(" SET ") +
+                             set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                             store->dialect().quoteIdentifier(data::Dialect::recnoColumn()) + QStringLiteral(" = ?"),
+                         values, table);
+}
 
 // One movement of a document on an order line.
 struct OrderMovement
@@ -290,26 +323,188 @@ int OrderLineRebuild::PurchaseOrders()
             f.mdbV[k] = RoundToDecimals(f.mdbV[k], decimals);
             f.mcrV[k] = RoundToDecimals(f.mcrV[k], decimals);
         }
-        const QList<double> now = f.values();
-        const QList<double> was = l.stored.values();
-        bool same = true;
-        for (qsizetype i = 0; i < now.size() && same; ++i)
-            same = std::abs(now[i] - was[i]) < 0.000001;
-        if (same)
-            continue;
-        QStringList set;
-        QVariantList values;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            set << store->schema(QStringLiteral("TBLOCPIT"))->column(columns[i]) + QStringLiteral(" = ?");
-            values << now[i];
-        }
-        values << l.recno;
-        store->executeUpdate(QStringLiteral("UPDATE ") + store->schema(QStringLiteral("TBLOCPIT"))->view +
-                                 QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                                 recno + QStringLiteral(" = ?"),
-                             values, QStringLiteral("TBLOCPIT"));
+        writeIfChanged(*store, QStringLiteral("TBLOCPIT"), l.recno, l.stored, f);
     }
     return logged;
 }
+
+
+int OrderLineRebuild::CustomerOrders()
+{
+    const auto store = m_year.store();
+    const data::Dialect& d = store->dialect();
+    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
+    const int year = m_context.year.toInt();
+    const int first = std::clamp(m_context.firstMonth, 1, 12);
+    const int decimals = m_context.valueDecimals;
+    const int units = m_context.quantityDecimals;
+    const QDate from(year, first, 1);
+    const QDate to(year, 12, 31);
+    const QStringList columns = OrderFigures::columns();
+    const auto schema = store->schema(QStringLiteral("TBLPDCIT"));
+
+    struct Line
+    {
+        qint64 recno = 0;
+        QString order, customer, item, sequence;
+        double ordered = 0, net = 0;
+        bool consigned = false;
+        bool ownDocument = false; // made by the invoice or remission that bills it
+        QDate orderDate;
+        OrderFigures stored;
+        std::vector<OrderMovement> moves;
+        bool issueFound = false;
+        int issueMonth = 0;
+        double issueValue = 0;
+    };
+    std::vector<Line> lines;
+    std::map<QString, size_t> byKey; // order|customer|item|sequence
+    QHash<QString, bool> exempt;     // a zone's orders carry no VAT
+    {
+        QStringList selected{QStringLiteral("l.") + recno,
+                             QStringLiteral("l.NUMEPDC"),
+                             QStringLiteral("l.CDGOCLI"),
+                             QStringLiteral("l.CDGOINV"),
+                             QStringLiteral("l.SEQUPDC"),
+                             QStringLiteral("l.CAPDPDC"),
+                             QStringLiteral("l.VUNIPDC"),
+                             QStringLiteral("l.PODSPDC"),
+                             QStringLiteral("l.PIVAPDC"),
+                             QStringLiteral("l.ULUSPDC"),
+                             QStringLiteral("h.FECHPDC"),
+                             QStringLiteral("CASE WHEN h.FLLEPDC IS NULL THEN 1 ELSE 0 END"),
+                             QStringLiteral("h.ZONAPDC")};
+        for (const QString& c : columns)
+            selected << QStringLiteral("l.") + schema->column(c);
+        store->executeRows(
+            QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + schema->view +
+                QStringLiteral(" l LEFT JOIN TBLPDCCB h ON h.NUMEPDC = l.NUMEPDC ORDER BY l.NUMEPDC, l.CDGOINV, "
+                               "l.SEQUPDC"),
+            {},
+            [&](const QSqlQuery& row) {
+                Line l;
+                l.recno = row.value(0).toLongLong();
+                l.order = row.value(1).toString().trimmed();
+                l.customer = row.value(2).toString().trimmed();
+                l.item = row.value(3).toString().trimmed();
+                l.sequence = row.value(4).toString().trimmed();
+                l.ordered = row.value(5).toDouble();
+                l.consigned = row.value(9).toString().trimmed() == OrderLines::ConsignmentMark();
+                l.orderDate = row.value(10).toDate();
+                // An order made by the invoice or remission that bills it
+                // carries no dispatch date of its own.
+                l.ownDocument = !l.consigned && row.value(11).toInt() == 1;
+                // Its value as the order worked it out: the window's
+                // amounts each to four decimals (no VAT in an exempt zone),
+                // a document's own order unrounded.
+                const QString zone = row.value(12).toString().trimmed();
+                if (!exempt.contains(zone))
+                    exempt.insert(zone, CustomerOrder::ZoneIsVatExempt(m_year, zone));
+                const CustomerOrder::LineValues v =
+                    CustomerOrder::ValuesOf(l.ordered, row.value(6).toDouble(), row.value(7).toDouble(),
+                                            row.value(8).toDouble(), !l.ownDocument && exempt.value(zone));
+                l.net = l.ownDocument ? v.net
+                                      : RoundToDecimals(RoundToDecimals(v.gross, 4) - RoundToDecimals(v.discount, 4) +
+                                                            RoundToDecimals(v.vat, 4),
+                                                        decimals);
+                l.stored.read(row, 13);
+                byKey[l.order + QLatin1Char('|') + l.customer + QLatin1Char('|') + l.item + QLatin1Char('|') +
+                      l.sequence] = lines.size();
+                lines.push_back(l);
+            },
+            QStringLiteral("TBLPDCIT"));
+    }
+    auto lineOf = [&](const QVariant& order, const QVariant& customer, const QVariant& item,
+                      const QVariant& sequence) -> Line* {
+        auto it = byKey.find(order.toString().trimmed() + QLatin1Char('|') + customer.toString().trimmed() +
+                             QLatin1Char('|') + item.toString().trimmed() + QLatin1Char('|') +
+                             sequence.toString().trimmed());
+        return it == byKey.end() ? nullptr : &lines[it->second];
+    };
+
+    // The invoice lines that bill an order line, of the invoices not
+    // annulled: the units and their value with discount and VAT, in the
+    // invoice's month.
+    store->executeRows(
+        QStringLiteral("SELECT f.NPEDFAC, f.CDGOCLI, f.CDGOINV, f.SEQUFAC, f.FECHFAC, f.CANSFAC, f.VTVTFAC, f.VTDSFAC, "
+                       "f.VTIVFAC, h.PEDIPDC FROM TBLFACIT f JOIN TBLFACCB h ON h.FNTEFAC = f.FNTEFAC AND h.PREFFAC = "
+                       "f.PREFFAC AND h.CBTEFAC = f.CBTEFAC WHERE f.NPEDFAC <> '' AND (h.DETFAC IS NULL OR h.DETFAC "
+                       "<> ?) AND f.FECHFAC >= ? AND f.FECHFAC <= ? ORDER BY f.FECHFAC, f.") +
+            recno,
+        {kAnnulledMark, from, to},
+        [&](const QSqlQuery& row) {
+            Line* l = lineOf(row.value(0), row.value(1), row.value(2), row.value(3));
+            if (!l || l->consigned)
+                return;
+            // The invoice that made the order billed it as it made it.
+            if (l->ownDocument && row.value(9).toString().trimmed() == l->order)
+                return;
+            const double value = (Money4::fromDouble(row.value(6).toDouble()) -
+                                  Money4::fromDouble(row.value(7).toDouble()) +
+                                  Money4::fromDouble(row.value(8).toDouble()))
+                                     .toDouble();
+            l->moves.push_back({row.value(4).toDate().month(), row.value(5).toDouble(), value, false});
+        },
+        QStringLiteral("TBLFACIT"));
+
+    // The consignment issues' item lines: the cost value an issued line
+    // takes in, in the issue's month.
+    store->executeRows(
+        QStringLiteral("SELECT l.NPEDMVI, l.CDCPMVI, l.CDGOINT, l.NUCJMVK, l.FECHMVK, l.VRDBMVK FROM TBLKONTR l WHERE "
+                       "l.ORITMVK = ? AND l.CDGOINT <> '' AND l.NPEDMVI <> '' AND l.CANEMVI > 0 AND l.FECHMVK >= ? "
+                       "AND l.FECHMVK <= ?"),
+        {QString(kOriginConsignmentIssue), from, to},
+        [&](const QSqlQuery& row) {
+            Line* l = lineOf(row.value(0), row.value(1), row.value(2), row.value(3));
+            if (!l || !l->consigned)
+                return;
+            l->issueFound = true;
+            l->issueMonth = row.value(4).toDate().month();
+            l->issueValue += row.value(5).toDouble();
+        },
+        QStringLiteral("TBLKONTR"));
+
+    for (Line& l : lines) {
+        OrderFigures f;
+        for (int k = 0; k + 1 < first; ++k) {
+            f.openU[size_t(k)] = l.stored.openU[size_t(k)];
+            f.openV[size_t(k)] = l.stored.openV[size_t(k)];
+            f.mdbU[size_t(k)] = l.stored.mdbU[size_t(k)];
+            f.mdbV[size_t(k)] = l.stored.mdbV[size_t(k)];
+            f.mcrU[size_t(k)] = l.stored.mcrU[size_t(k)];
+            f.mcrV[size_t(k)] = l.stored.mcrV[size_t(k)];
+        }
+        const bool thisYear = l.consigned ? l.issueFound : l.orderDate.isValid() && l.orderDate.year() == year;
+        f.openU[size_t(first - 1)] = thisYear ? 0.0 : l.stored.openU[size_t(first - 1)];
+        f.openV[size_t(first - 1)] = thisYear ? 0.0 : l.stored.openV[size_t(first - 1)];
+        if (thisYear) {
+            // What the order (or the consignment issue) put in the
+            // customer's hands, in its month.
+            const size_t k = size_t(std::max(l.consigned ? l.issueMonth : l.orderDate.month(), first) - 1);
+            f.mdbU[k] += l.ordered;
+            f.mdbV[k] += l.consigned ? l.issueValue : l.net;
+            // An order made by its invoice is dispatched as it is made.
+            if (l.ownDocument) {
+                f.mcrU[k] += l.ordered;
+                f.mcrV[k] += l.net;
+            }
+        }
+        for (const OrderMovement& m : l.moves) {
+            const size_t k = size_t(m.month - 1);
+            (m.debit ? f.mdbU : f.mcrU)[k] = RoundToDecimals((m.debit ? f.mdbU : f.mcrU)[k] + m.units, units);
+            (m.debit ? f.mdbV : f.mcrV)[k] =
+                (Money4::fromDouble((m.debit ? f.mdbV : f.mcrV)[k]) + Money4::fromDouble(m.value)).toDouble();
+        }
+        // Each later opening follows from the month's, as the postings carry
+        // it.
+        for (int k = first - 1; k < 12; ++k) {
+            f.openU[size_t(k + 1)] = RoundToDecimals(f.openU[size_t(k)] + f.mdbU[size_t(k)] - f.mcrU[size_t(k)], units);
+            f.openV[size_t(k + 1)] = RoundToDecimals(f.openV[size_t(k)] + f.mdbV[size_t(k)] - f.mcrV[size_t(k)], decimals);
+        }
+        writeIfChanged(*store, QStringLiteral("TBLPDCIT"), l.recno, l.stored, f);
+    }
+    return 0;
+}
+
 
 } // namespace zav

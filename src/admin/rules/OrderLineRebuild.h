@@ -16,6 +16,13 @@
 // returned), both moving what is pending; the deleted receipt of a line
 // made by a receipt gives its units back as pending, as its delete posted.
 //
+// A customer-order line is what the customer still expects: the order
+// puts its units and their value (with discount and VAT) in its month, a
+// line made by the invoice that bills it is dispatched in the same month,
+// and each invoice line that bills it (unless annulled) takes units and
+// value out in the invoice's month. A consignment line holds what was
+// issued to the customer at its cost value, from the month.
+//
 // Only the lines whose figures differ from what they hold are written, so a
 // line right already is left as it is; a document that names an order line
 // the table lacks is written to the recalculation's log. Runs in the
@@ -37,6 +44,8 @@ public:
 
     // Every line of TBLOCPIT. Answers the log rows written.
     int PurchaseOrders();
+    // Every line of TBLPDCIT.
+    int CustomerOrders();
 
 private:
     data::Connection& m_year;

@@ -497,55 +497,76 @@ TEST_P(RepostCases, TheAccountsKindOfStockChoosesTheHistory)
     }
 }
 
-TEST_P(RepostCases, OrderLinesFollowTheirMovementsAndAMissingOneIsLogged)
+TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
 {
-    QStringList orderFields{"CDGOCTA", "NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "PREFDCT", "CBTEDCT", "SALDOU", "SALDOV"};
-    QVariantList order{kWarehouse, "000050", "C1", "LOCAL", "0", "PD", "000050", 5.0, 500.0};
-    QVariantList consigned{kGiven, "000051", "C1", "LOCAL", "0", "CS", "000051", 2.0, 200.0};
-    // A purchase order of March for 10 units at 100, pending in full.
+    // A customer order of March for 5 units at 100 without VAT, of which an
+    // invoice of March bills 2; a consignment of 2 units issued to the same
+    // customer in March at a cost of 200 (an inflation adjustment of
+    // consigned stock naming it moves nothing); a purchase order of March
+    // for 10 units at 100, of which a receipt takes 4; another receipt
+    // names an order line that is not there. Every month column is filled
+    // with what a past run might have left: the lines are worked out whole.
+    const QDate day(2024, 3, 10);
+    ts->insertRows("TBLPDCCB", {"NUMEPDC", "CDGOCLI", "FECHPDC", "FLLEPDC"},
+                   {{"000050", "C1", QDate(2024, 3, 2), QDate(2024, 3, 20)}, {"000051", "C1", day, day}});
+    QStringList orderFields{"CDGOCTA", "NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "CAPDPDC", "VUNIPDC", "ULUSPDC",
+                            "SALDOU", "SALDOV"};
+    QVariantList order{"", "000050", "C1", "LOCAL", "0", 5.0, 100.0, "", 9.0, 9.0};
+    QVariantList consigned{kGiven, "000051", "C1", "LOCAL", "0", 2.0, 100.0, "CONSIGNADO", 9.0, 9.0};
     QStringList purchaseFields{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "VUNIOCP", "SALDOU", "SALDOV"};
-    QVariantList purchase{"000070", "S1", "LOCAL", "0", 10.0, 100.0, 10.0, 1000.0};
+    QVariantList purchase{"000070", "S1", "LOCAL", "0", 10.0, 100.0, 9.0, 9.0};
     ts->insertRows("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP"}, {{"000070", "S1", QDate(2024, 3, 2)}});
-    for (int m = 3; m <= 12; ++m) {
-        orderFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
-        order << 5.0 << 500.0;
-        consigned << 2.0 << 200.0;
+    for (int m = 1; m <= 12; ++m) {
+        for (const char* stem : {"SANU", "MDBU", "MCRU"}) {
+            orderFields << QString::fromLatin1(stem) + mm(m);
+            purchaseFields << QString::fromLatin1(stem) + mm(m);
+            order << 9.0;
+            consigned << 9.0;
+            purchase << 9.0;
+        }
     }
     ts->insertRows("TBLPDCIT", orderFields, {order, consigned});
     ts->insertRows("TBLOCPIT", purchaseFields, {purchase});
-    const QDate day(2024, 3, 10);
-    Row sale{"FV", "01", "000124", day, kWarehouse, 0, 200, "46", "LOCAL"};
-    sale.giving = "01";
-    sale.out = 2;
-    sale.order = "000050";
-    sale.orderParty = "C1";
+    ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "PEDIPDC"},
+                   {{"FV", "01", "000124", day, "C1", "000050"}});
+    ts->insertRows("TBLFACIT",
+                   {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "NPEDFAC", "SEQUFAC", "CDGOINV", "CANSFAC",
+                    "VTVTFAC", "VTDSFAC", "VTIVFAC", "BODEFAC"},
+                   {{"FV", "01", "000124", day, "C1", "000050", "0", "LOCAL", 2.0, 200.0, 0.0, 0.0, "01"}});
+    Row issue{"CS", "03", "000001", day, kGiven, 200, 0, "24", "LOCAL"};
+    issue.receiving = "01";
+    issue.in = 2;
+    issue.order = "000051";
+    issue.orderParty = "C1";
     Row receipt{"EA", "03", "000001", day, kWarehouse, 400, 0, "11", "LOCAL"};
     receipt.receiving = "01";
     receipt.in = 4;
     receipt.order = "000070";
     receipt.orderParty = "S1";
-    // An inflation adjustment of consigned stock moves no order line.
     Row adjustment{"AI", "03", "000001", day, kGiven, 30, 0, "20", "LOCAL"};
     adjustment.receiving = "01";
     adjustment.order = "000051";
     adjustment.orderParty = "C1";
-    Row unknown = sale;
-    unknown.number = "000125";
+    Row unknown = receipt;
+    unknown.number = "000002";
     unknown.order = "000099";
-    insertLines(*ts, {sale, receipt, adjustment, unknown});
+    insertLines(*ts, {issue, receipt, adjustment, unknown});
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLKONTR SET NUCJMVK = '0' WHERE NPEDMVI = '000051'"));
     const RepostOutcome outcome = repost(3);
     EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('|').toStdString();
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(row("SELECT MCRU03, MCRV03, SANU04, SANV12, SALDOU, SALDOV FROM TBLPDCIT WHERE NUMEPDC = '000050'"),
-              "2.00|200.00|3.00|300.00|3.00|300.00");
-    EXPECT_EQ(row("SELECT MDBV03, SANV04, SALDOV FROM TBLPDCIT WHERE NUMEPDC = '000051'"), "0.00|200.00|200.00");
-    EXPECT_EQ(row("SELECT SANU03, MCRU03, MCRV03, SANU04, SALDOU, SALDOV FROM TBLOCPIT"),
-              "10.00|4.00|400.00|6.00|6.00|600.00")
-        << "the pending order shrinks as its goods arrive";
+    const QString figures = QStringLiteral("SELECT SANU02, MDBU03, MDBV03, MCRU03, MCRV03, SANU04, SANV12, SALDOU, "
+                                           "SALDOV FROM %1 WHERE %2 = ?");
+    EXPECT_EQ(row(figures.arg("TBLPDCIT", "NUMEPDC"), {"000050"}),
+              "0.00|5.00|500.00|2.00|200.00|3.00|300.00|3.00|300.00")
+        << "ordered, then billed by its invoice";
+    EXPECT_EQ(row(figures.arg("TBLPDCIT", "NUMEPDC"), {"000051"}), "0.00|2.00|200.00|0.00|0.00|2.00|200.00|2.00|200.00")
+        << "issued on consignment at its cost";
+    EXPECT_EQ(row(figures.arg("TBLOCPIT", "NUMEOCP"), {"000070"}), "0.00|0.00|0.00|4.00|400.00|6.00|600.00|6.00|600.00")
+        << "pending in full from the order's month, less what is received";
     EXPECT_EQ(outcome.logRows, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Log_recalculo"), 1);
-    EXPECT_EQ(row("SELECT COMENTARIO FROM Log_recalculo"),
-              "Historico No Existe TBLPDCIT Datos " + kWarehouse + " LOCAL C1 000099")
+    EXPECT_EQ(row("SELECT COMENTARIO FROM Log_recalculo"), "Historico No Existe TBLOCPIT Datos 000099 LOCAL")
         << "a receipt names a purchase order, never a customer's";
 }
 

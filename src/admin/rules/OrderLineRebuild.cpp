@@ -424,12 +424,13 @@ int OrderLineRebuild::CustomerOrders()
 
     // The invoice lines that bill an order line, of the invoices not
     // annulled: the units and their value with discount and VAT, in the
-    // invoice's month.
+    // invoice's month. An invoice of remissions bills what its remission
+    // took from the order already.
     store->executeRows(
         QStringLiteral("SELECT f.NPEDFAC, f.CDGOCLI, f.CDGOINV, f.SEQUFAC, f.FECHFAC, f.CANSFAC, f.VTVTFAC, f.VTDSFAC, "
                        "f.VTIVFAC, h.PEDIPDC FROM TBLFACIT f JOIN TBLFACCB h ON h.FNTEFAC = f.FNTEFAC AND h.PREFFAC = "
-                       "f.PREFFAC AND h.CBTEFAC = f.CBTEFAC WHERE f.NPEDFAC <> '' AND (h.DETFAC IS NULL OR h.DETFAC "
-                       "<> ?) AND f.FECHFAC >= ? AND f.FECHFAC <= ? ORDER BY f.FECHFAC, f.") +
+                       "f.PREFFAC AND h.CBTEFAC = f.CBTEFAC WHERE f.NPEDFAC <> '' AND COALESCE(f.NUMREMI, '') = '' "
+                       "AND (h.DETFAC IS NULL OR h.DETFAC <> ?) AND f.FECHFAC >= ? AND f.FECHFAC <= ? ORDER BY f.FECHFAC, f.") +
             recno,
         {kAnnulledMark, from, to},
         [&](const QSqlQuery& row) {
@@ -446,6 +447,26 @@ int OrderLineRebuild::CustomerOrders()
             l->moves.push_back({row.value(4).toDate().month(), row.value(5).toDouble(), value, false});
         },
         QStringLiteral("TBLFACIT"));
+
+    // The remission lines that take from an order line, in the
+    // remission's month: the units at their unit value.
+    store->executeRows(
+        QStringLiteral("SELECT r.NPEDREM, r.CDGOCLI, r.CDGOINV, r.SEQUREM, r.FECHREM, r.CANSREM, r.VUVTREM, h.PEDIPDC "
+                       "FROM TBLREMIT r JOIN TBLREMCB h ON h.FUENTE = r.FUENTE AND h.PREFIJO = r.PREFIJO AND h.CBNTE = "
+                       "r.CBNTE WHERE r.NPEDREM <> '' AND r.FECHREM >= ? AND r.FECHREM <= ? ORDER BY r.FECHREM, r.") +
+            recno,
+        {from, to},
+        [&](const QSqlQuery& row) {
+            Line* l = lineOf(row.value(0), row.value(1), row.value(2), row.value(3));
+            if (!l || l->consigned)
+                return;
+            if (l->ownDocument && row.value(7).toString().trimmed() == l->order)
+                return;
+            const double quantity = row.value(5).toDouble();
+            l->moves.push_back({row.value(4).toDate().month(), quantity,
+                                RoundToDecimals(row.value(6).toDouble() * quantity, decimals), false});
+        },
+        QStringLiteral("TBLREMIT"));
 
     // The consignment issues' item lines: the cost value an issued line
     // takes in, in the month.

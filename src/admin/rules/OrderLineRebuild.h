@@ -20,7 +20,8 @@
 // puts its units and their value (with discount and VAT) in its month, a
 // line made by the invoice that bills it is dispatched in the same month,
 // and each invoice line that bills it (unless annulled) takes units and
-// value out in the invoice's month. A consignment line holds what was
+// value out in the invoice's month, each remission line the units at its
+// unit value in the remission's month. A consignment line holds what was
 // issued to the customer at its cost value, from the month.
 //
 // Only the lines whose figures differ from what they hold are written, so a

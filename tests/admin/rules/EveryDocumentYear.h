@@ -38,6 +38,9 @@
 #include "purchasing/rules/SupplierReturns.h"
 #include "sales/rules/CustomerOrder.h"
 #include "sales/rules/InventoryInvoice.h"
+#include "sales/rules/Remission.h"
+#include "sales/rules/RemissionInvoice.h"
+#include "sales/rules/ServiceInvoice.h"
 #include "sales/rules/SalesReturn.h"
 #include "support/LedgerFixture.h"
 #include "support/LocaleFixture.h"
@@ -76,6 +79,9 @@ inline constexpr bool kReturnsOfCreditInvoices = false;
 // - deleting or annulling a posted invoice with two lines of one item in one
 //   warehouse brings each line's value back twice into the stock.
 inline constexpr bool kUndoInvoicesRepeatingAnItem = false;
+// - deleting a posted remission that made its own order leaves its lines'
+//   VAT as value out on its order lines.
+inline constexpr bool kDeletePostedOwnOrderRemissions = false;
 // The months the random year posts documents in.
 inline constexpr int kLastMonth = 4;
 
@@ -342,7 +348,7 @@ protected:
         // The sales documents' sources: invoices numbered by month, customer
         // orders and sales returns by year.
         for (const auto& [source, cls, kind] : std::vector<std::tuple<const char*, int, const char*>>{
-                 {"FV", 8, "1"}, {"21", 0, "2"}, {"DV", 12, "2"}}) {
+                 {"FV", 8, "1"}, {"FS", 8, "1"}, {"21", 0, "2"}, {"DV", 12, "2"}, {"RM", 30, "2"}}) {
             add(QStringLiteral("TBLPARFT"), {{"CDGOFTE", source}, {"DESCFTE", "VENTAS"}, {"CLASFTE", cls}, {"TIPOCONS", kind}});
             for (int month = 1; month <= 13; ++month)
                 add(QStringLiteral("TBLFTEHI"), {{"CDGOFTE", source}, {"MES", month}});
@@ -489,6 +495,9 @@ protected:
             {"pedido de cliente", 3, [this](int m) { customerOrder(m); }},
             {"factura de inventario", 6, [this](int m) { inventoryInvoice(m); }},
             {"devolucion en ventas", 3, [this](int m) { salesReturn(m); }},
+            {"remision", 3, [this](int m) { remission(m); }},
+            {"factura de remisiones", 2, [this](int m) { remissionInvoice(m); }},
+            {"factura de servicios", 2, [this](int m) { serviceInvoice(m); }},
         };
     }
 
@@ -1433,6 +1442,138 @@ protected:
             refused << QStringLiteral("devolucion: ") + posted.messages.join(QLatin1Char('|'));
             r.DeleteReturn(context);
         }
+    }
+
+    // A remission of the goods of one of the customer's pending orders, or
+    // of goods typed freely that make an order of their own; posted, and
+    // now and then deleted again in its month.
+    void remission(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString customer = pick(2) ? QStringLiteral("C1") : QStringLiteral("C2");
+        QSqlQuery pending = ts->store()->execute(
+            QStringLiteral("SELECT NUMEPDC, CDGOINV, SEQUPDC, CAPDPDC - CADSPDC, BODSPDC, VUNIPDC FROM TBLPDCIT WHERE "
+                           "CDGOCLI = ? AND CAPDPDC > CADSPDC AND (ULUSPDC IS NULL OR ULUSPDC <> 'CONSIGNADO') ORDER "
+                           "BY NUMEPDC, CDGOINV, SEQUPDC"),
+            {customer});
+        QString order;
+        std::vector<QVariantMap> lines;
+        while (pending.next()) {
+            if (order.isEmpty() && chance(0.5))
+                order = pending.value(0).toString().trimmed();
+            if (pending.value(0).toString().trimmed() != order)
+                continue;
+            const QString item = pending.value(1).toString().trimmed();
+            const QString warehouse = pending.value(4).toString().trimmed();
+            const double units = std::min(pending.value(3).toDouble(), onHand(item, warehouse, month).first);
+            if (units >= 1)
+                lines.push_back({{"CDGOINV", item},    {"BODEREM", warehouse},     {"CANSREM", std::floor(units)},
+                                 {"VUVTREM", pending.value(5).toDouble()}, {"PIVAREM", 19.0},
+                                 {"PDESREM", 0.0},      {"CDGOIVA", "01"},          {"SEQUREM", pending.value(2).toString().trimmed()}});
+        }
+        if (lines.empty()) {
+            order.clear();
+            const QString item = anyItem();
+            const QString warehouse = anyWarehouse();
+            const double units = onHand(item, warehouse, month).first;
+            if (units < 1)
+                return;
+            lines.push_back({{"CDGOINV", item},      {"BODEREM", warehouse}, {"CANSREM", double(1 + pick(int(std::min(units, 5.0))))},
+                             {"VUVTREM", amount(200, 900)}, {"PIVAREM", 19.0}, {"PDESREM", 0.0},
+                             {"CDGOIVA", "01"}});
+        }
+        RemissionDocument r(&ts->connection());
+        r.params = invoicingParameters();
+        r.ordersSeries = 1;
+        r.autoOrder = order.isEmpty();
+        r.NewRemission({{"FUENTE", "RM"},  {"PREFIJO", ""},     {"CBNTE", "1"},      {"CDGOCLI", customer},
+                        {"PEDIPDC", order}, {"FECHA", dayIn(month)}, {"CDGORPV", "V1"}, {"ZONA", "01"},
+                        {"DELIVERY", "1"},  {"DISPATCH", "0"},  {"FREIGHT", "0"},    {"INSURANCE", "0"}});
+        for (const QVariantMap& l : lines) {
+            const SalesOutcome saved = r.SaveRemissionLine(l, context);
+            if (!saved)
+                refused << QStringLiteral("linea de remision: ") + saved.messages.join(QLatin1Char('|'));
+        }
+        if (r.number().trimmed().isEmpty())
+            return;
+        const SalesOutcome posted = r.PostRemission(context);
+        if (!posted) {
+            refused << QStringLiteral("remision: ") + posted.messages.join(QLatin1Char('|'));
+            r.DeleteRemission(context);
+            return;
+        }
+        if (chance(0.1) && (kDeletePostedOwnOrderRemissions || !r.autoOrder))
+            r.DeleteRemission(context);
+    }
+
+    // An invoice of a customer's remission, billed whole and posted.
+    void remissionInvoice(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString customer = pick(2) ? QStringLiteral("C1") : QStringLiteral("C2");
+        const QDate date = dayIn(month);
+        const QList<RemissionInvoiceRules::PendingRemissionLine> pending =
+            RemissionInvoiceRules::PendingRemissionLines(ts->connection(), customer, date);
+        if (pending.isEmpty())
+            return;
+        RemissionInvoice invoice(&ts->connection());
+        invoice.params = invoicingParameters();
+        QVariantMap header{{"FNTEFAC", "FV"},     {"PREFFAC", mm(month)}, {"CBTEFAC", "1"},
+                           {"CDGOCLI", customer}, {"FECHFAC", date},      {"VCTOMFC", date.addDays(30)},
+                           {"CDGORPV", "V1"},     {"ZONAFAC", "01"},      {"CDGOLIN", "01"},
+                           {"TIPOLIN", "02"}};
+        const QVariantMap fromRemission = RemissionInvoiceRules::HeaderValuesOf(pending.first());
+        for (auto it = fromRemission.cbegin(); it != fromRemission.cend(); ++it)
+            header[it.key()] = it.value();
+        invoice.NewDocument(header);
+        const SalesOutcome billed = invoice.BillWholeRemission(context);
+        if (!billed || invoice.number().trimmed().isEmpty()) {
+            refused << QStringLiteral("factura de remisiones: ") + billed.messages.join(QLatin1Char('|'));
+            return;
+        }
+        const SalesOutcome posted = invoice.PostInvoice(context, centrePicker());
+        if (!posted) {
+            refused << QStringLiteral("factura de remisiones: ") + posted.messages.join(QLatin1Char('|'));
+            invoice.DeleteInvoice(context);
+        }
+    }
+
+    // A service invoice of a concept on the income account, posted; now and
+    // then annulled.
+    void serviceInvoice(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString customer = pick(2) ? QStringLiteral("C1") : QStringLiteral("C2");
+        const QDate date = dayIn(month);
+        ServiceInvoiceDocument invoice(&ts->connection());
+        invoice.params = invoicingParameters();
+        invoice.NewDocument({{"FNTEFAC", "FS"},     {"PREFFAC", mm(month)}, {"CBTEFAC", "1"},
+                             {"CDGOCLI", customer}, {"FECHFAC", date},      {"VCTOMFC", date.addDays(30)},
+                             {"CDGORPV", "V1"},     {"ZONAFAC", "01"},      {"CDGOLIN", "01"},
+                             {"TIPOLIN", "02"}});
+        const double quantity = 1 + pick(3);
+        const double unit = amount(500, 5000);
+        const ServiceInvoice::LineFigures f = ServiceInvoice::FiguresOf(quantity, unit, 0, 19, 2);
+        const SalesOutcome saved = invoice.SaveLine({{"CDGOINV", kIncome},    {"DESCFAC", "ASESORIA"},
+                                                     {"CANSFAC", quantity},   {"VUVTFAC", unit},
+                                                     {"PDESFAC", 0.0},        {"PIVAFAC", 19.0},
+                                                     {"CDGOIVA", "01"},       {"GRAVAME", "G"},
+                                                     {"VTVTFAC", f.subtotal}, {"VTDSFAC", f.discount},
+                                                     {"VTIVFAC", f.vat}},
+                                                    context);
+        if (!saved) {
+            refused << QStringLiteral("factura de servicios: ") + saved.messages.join(QLatin1Char('|'));
+            return;
+        }
+        const SalesOutcome posted = invoice.PostDocument(ServiceInvoice::PostingSwitches(QStringLiteral("01"), invoice.params),
+                                                         context, centrePicker());
+        if (!posted) {
+            refused << QStringLiteral("factura de servicios: ") + posted.messages.join(QLatin1Char('|'));
+            invoice.DeleteInvoice(context);
+            return;
+        }
+        if (chance(0.15))
+            invoice.AnnulInvoice(context);
     }
 
     // --- Reading the tables back -----------------------------------------------------

@@ -164,6 +164,9 @@ int OrderLineRebuild::PurchaseOrders()
         std::vector<OrderMovement> moves;
         bool creatorFound = false;
         double creatorValue = 0; // the net value of the receipt line that made it
+        bool consigned = false;  // made by a supplier's consignment received
+        int consignedMonth = 0;
+        double consignedValue = 0;
     };
     std::vector<Line> lines;
     std::map<QString, size_t> byKey;           // order|item|sequence
@@ -211,11 +214,12 @@ int OrderLineRebuild::PurchaseOrders()
         QStringList missing;
         store->executeRows(
             QStringLiteral("SELECT l.NPEDMVI, l.CDGOINT, l.NUCJMVK, l.FECHMVK, l.ORITMVK, l.CANEMVI, l.CANSMVI, "
-                           "l.VRDBMVK, l.VRCRMVK, l.FNTEMVK, l.PREFMVK, l.CBTEMVK FROM TBLKONTR l JOIN TBLKONCB a ON "
-                           "a.CDGOCTA = l.CDGOCTA WHERE a.IFSECTA = ") +
-                codeLiteral(kInterfaceInventory) + QStringLiteral(" AND l.NPEDMVI <> '' AND l.CDGOINT <> '' AND ((l.ORITMVK = ") +
-                codeLiteral(kOriginGoodsReceipt) + QStringLiteral(" AND l.CANEMVI > 0) OR (l.ORITMVK = ") +
-                codeLiteral(kOriginSupplierReturn) +
+                           "l.VRDBMVK, l.VRCRMVK, l.FNTEMVK, l.PREFMVK, l.CBTEMVK FROM TBLKONTR l LEFT JOIN TBLKONCB a ON "
+                           "a.CDGOCTA = l.CDGOCTA WHERE l.NPEDMVI <> '' AND l.CDGOINT <> '' AND ((a.IFSECTA = ") +
+                codeLiteral(kInterfaceInventory) + QStringLiteral(" AND ((l.ORITMVK = ") + codeLiteral(kOriginGoodsReceipt) +
+                QStringLiteral(" AND l.CANEMVI > 0) OR (l.ORITMVK = ") + codeLiteral(kOriginSupplierReturn) +
+                QStringLiteral(" AND l.CANSMVI > 0))) OR (l.ORITMVK = ") + codeLiteral(kOriginSupplierConsignmentReceipt) +
+                QStringLiteral(" AND l.CANEMVI > 0) OR (l.ORITMVK = ") + codeLiteral(kOriginSupplierConsignmentReturn) +
                 QStringLiteral(" AND l.CANSMVI > 0)) AND l.FECHMVK >= ? AND l.FECHMVK <= ? ORDER BY l.FECHMVK, l.") +
                 recno,
             {from, to},
@@ -231,7 +235,16 @@ int OrderLineRebuild::PurchaseOrders()
                     return;
                 }
                 Line& line = lines[it->second];
-                const bool receipt = row.value(4).toString() == kOriginGoodsReceipt;
+                const QString origin = row.value(4).toString();
+                // A supplier's consignment received makes its line, holding
+                // the goods until they are returned.
+                if (origin == kOriginSupplierConsignmentReceipt) {
+                    line.consigned = true;
+                    line.consignedMonth = row.value(3).toDate().month();
+                    line.consignedValue += row.value(7).toDouble();
+                    return;
+                }
+                const bool receipt = origin == kOriginGoodsReceipt;
                 // The receipt line that made its own order line moved none of it.
                 if (receipt && !line.source.isEmpty() && row.value(9).toString().trimmed() == line.source &&
                     row.value(10).toString().trimmed() == line.prefix &&
@@ -242,7 +255,10 @@ int OrderLineRebuild::PurchaseOrders()
                 }
                 OrderMovement m;
                 m.month = row.value(3).toDate().month();
-                m.debit = !receipt;
+                // A receipt credits its line, a return to the supplier debits
+                // it again; a return of consigned goods takes them off what
+                // is held.
+                m.debit = origin == kOriginSupplierReturn;
                 m.units = receipt ? row.value(5).toDouble() : row.value(6).toDouble();
                 m.value = receipt ? row.value(7).toDouble() : row.value(8).toDouble();
                 line.moves.push_back(m);
@@ -283,6 +299,16 @@ int OrderLineRebuild::PurchaseOrders()
             for (int k = std::max(made.month(), first) - 1; k < 13; ++k) {
                 pendingU[size_t(k)] = l.ordered;
                 pendingV[size_t(k)] = value;
+            }
+        } else if (!carried && l.consigned) {
+            // Made by a consignment received: held from its month on, at the
+            // value received.
+            const size_t k = size_t(l.consignedMonth - 1);
+            f.mdbU[k] += l.ordered;
+            f.mdbV[k] += RoundToDecimals(l.consignedValue, decimals);
+            for (size_t j = k + 1; j < 13; ++j) {
+                pendingU[j] += l.ordered;
+                pendingV[j] += RoundToDecimals(l.consignedValue, decimals);
             }
         } else if (!carried) {
             // Made by a receipt: ordered and received at once in its month, at
@@ -482,6 +508,22 @@ int OrderLineRebuild::CustomerOrders()
             l->issueFound = true;
             l->issueMonth = row.value(4).toDate().month();
             l->issueValue += row.value(5).toDouble();
+        },
+        QStringLiteral("TBLKONTR"));
+
+    // What a customer gives back of its consignment: the entry rows of the
+    // returns, at the value they bring back, in their month.
+    store->executeRows(
+        QStringLiteral("SELECT l.NPEDMVI, l.CDCPMVI, l.CDGOINT, l.NUCJMVK, l.FECHMVK, l.CANEMVI, l.VRDBMVK FROM "
+                       "TBLKONTR l WHERE l.ORITMVK = ? AND l.CDGOINT <> '' AND l.NPEDMVI <> '' AND l.CANEMVI > 0 AND "
+                       "l.FECHMVK >= ? AND l.FECHMVK <= ? ORDER BY l.FECHMVK, l.") +
+            recno,
+        {QString(kOriginConsignmentReturn), from, to},
+        [&](const QSqlQuery& row) {
+            Line* l = lineOf(row.value(0), row.value(1), row.value(2), row.value(3));
+            if (!l || !l->consigned)
+                return;
+            l->moves.push_back({row.value(4).toDate().month(), row.value(5).toDouble(), row.value(6).toDouble(), false});
         },
         QStringLiteral("TBLKONTR"));
 

@@ -15,7 +15,10 @@
 #include "frame/posting/DocumentReference.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/VoucherPosting.h"
+#include "inventory/rules/Consignment.h"
 #include "inventory/rules/StockAdjustment.h"
+#include "inventory/rules/SupplierConsignment.h"
+#include "inventory/rules/Transformation.h"
 #include "ledger/rules/OpeningBalances.h"
 #include "ledger/rules/OpeningDocuments.h"
 #include "ledger/rules/OpeningStock.h"
@@ -345,10 +348,11 @@ protected:
                 add(QStringLiteral("TBLINVLP"), list);
             }
         };
-        // The sales documents' sources: invoices numbered by month, customer
-        // orders and sales returns by year.
+        // The sales and stock documents' sources: invoices numbered by
+        // month, customer orders and sales returns by year.
         for (const auto& [source, cls, kind] : std::vector<std::tuple<const char*, int, const char*>>{
-                 {"FV", 8, "1"}, {"FS", 8, "1"}, {"21", 0, "2"}, {"DV", 12, "2"}, {"RM", 30, "2"}}) {
+                 {"FV", 8, "1"}, {"FS", 8, "1"}, {"21", 0, "2"}, {"DV", 12, "2"}, {"RM", 30, "2"}, {"TF", 17, "1"},
+                 {"CS", 24, "1"}, {"DC", 25, "1"}, {"RP", 27, "1"}, {"DR", 28, "1"}}) {
             add(QStringLiteral("TBLPARFT"), {{"CDGOFTE", source}, {"DESCFTE", "VENTAS"}, {"CLASFTE", cls}, {"TIPOCONS", kind}});
             for (int month = 1; month <= 13; ++month)
                 add(QStringLiteral("TBLFTEHI"), {{"CDGOFTE", source}, {"MES", month}});
@@ -470,6 +474,7 @@ protected:
             QStringList lines;
             while (q.next())
                 lines << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+            QSqlQuery dbg = ts->store()->execute(QStringLiteral("SELECT FECHMVK, ORITMVK, FNTEMVK, CBTEMVK, CDGOCTA, BODEMVI, BODDMVI, CANEMVI, CANSMVI, VRDBMVK, VRCRMVK FROM TBLKONTR WHERE CDGOINT='G1' ORDER BY FECHMVK"));
             std::cerr << "lines by origin: " << lines.join(' ').toStdString() << "\nrefused: "
                       << refused.join('\n').toStdString() << "\n";
         }
@@ -498,6 +503,11 @@ protected:
             {"remision", 3, [this](int m) { remission(m); }},
             {"factura de remisiones", 2, [this](int m) { remissionInvoice(m); }},
             {"factura de servicios", 2, [this](int m) { serviceInvoice(m); }},
+            {"salida en consignacion", 2, [this](int m) { consignmentIssue(m); }},
+            {"devolucion de consignacion", 2, [this](int m) { consignmentReturn(m); }},
+            {"mercancia recibida en consignacion", 2, [this](int m) { consignmentReceipt(m); }},
+            {"devolucion de consignacion recibida", 2, [this](int m) { consignmentReceiptReturn(m); }},
+            {"transformacion", 2, [this](int m) { transformation(m); }},
         };
     }
 
@@ -1574,6 +1584,144 @@ protected:
         }
         if (chance(0.15))
             invoice.AnnulInvoice(context);
+    }
+
+    // --- Consignment ------------------------------------------------------------------
+    // Goods issued to a customer on consignment: its own order, then each
+    // issued item out of the warehouse into the stock the customer holds.
+    void consignmentIssue(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString customer = pick(2) ? QStringLiteral("C1") : QStringLiteral("C2");
+        const Document d = newHeader(QStringLiteral("consignacion"), QStringLiteral("CS"), dayIn(month), customer);
+        QString order;
+        data::UnitOfWork::run(*ts->store(), [&] {
+            auto counters = ts->openTable(QStringLiteral("TBLFTEHI"));
+            order = Consignment::CreateOrderHeader(ts->connection(), *counters,
+                                                   {d.source, d.prefix, d.number, d.date, customer}, 1, context);
+        });
+        StockDocument stock(&ts->connection());
+        Consignment::ConsignmentIssue issue(stock);
+        for (int i = 0, n = 1 + pick(2); i < n; ++i) {
+            Consignment::IssueLine l;
+            l.source = d.source;
+            l.prefix = d.prefix;
+            l.number = d.number;
+            l.date = d.date;
+            l.customer = customer;
+            l.order = order;
+            l.item = anyItem();
+            l.warehouse = anyWarehouse();
+            const double units = onHand(l.item, l.warehouse, month).first;
+            if (units < 1)
+                continue;
+            l.quantity = 1 + pick(int(std::min(units, 4.0)));
+            l.unitPrice = amount(200, 900);
+            l.vatPercent = 19;
+            l.timeKey = QStringLiteral("12000000");
+            auto headers = headerOf(d);
+            issue.SaveIssueLine(*headers, l, context);
+        }
+    }
+    // Part of what a customer holds on consignment given back.
+    void consignmentReturn(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString customer = pick(2) ? QStringLiteral("C1") : QStringLiteral("C2");
+        const QList<Consignment::OpenLine> open = Consignment::OpenLinesOf(ts->connection(), customer);
+        if (open.isEmpty())
+            return;
+        const Consignment::OpenLine& line = open[pick(int(open.size()))];
+        if (line.units < 1)
+            return;
+        const Document d = newHeader(QStringLiteral("consignacion"), QStringLiteral("DC"), dayIn(month), customer);
+        StockDocument stock(&ts->connection());
+        Consignment::ConsignmentReturn returns(stock);
+        auto headers = headerOf(d);
+        returns.SaveReturn(*headers, {line, double(1 + pick(int(line.units)))}, QStringLiteral("12000000"), context);
+    }
+    // Goods a supplier leaves on consignment, each line on the document's
+    // own purchase order.
+    void consignmentReceipt(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString supplier = pick(2) ? QStringLiteral("S1") : QStringLiteral("S2");
+        const Document d = newHeader(QStringLiteral("consignacion recibida"), QStringLiteral("RP"), dayIn(month), supplier);
+        StockDocument stock(&ts->connection());
+        stock.setStockTables(ReceivedConsignmentTables());
+        SupplierConsignment::ConsignmentReceipt receipt(stock, 1);
+        auto counters = ts->openTable(QStringLiteral("TBLFTEHI"), QStringLiteral("FTEMES"));
+        for (int i = 0, n = 1 + pick(2); i < n; ++i) {
+            SupplierConsignment::ReceiptLine l;
+            l.source = d.source;
+            l.prefix = d.prefix;
+            l.number = d.number;
+            l.date = d.date;
+            l.supplier = supplier;
+            l.item = anyItem();
+            l.warehouse = anyWarehouse();
+            l.quantity = 1 + pick(10);
+            l.value = amount(100, 3000);
+            l.timeKey = QStringLiteral("12000000");
+            auto headers = headerOf(d);
+            receipt.SaveReceiptLine(*headers, *counters, l, kOffset, context);
+        }
+    }
+    // Part of the goods a supplier left on consignment sent back.
+    void consignmentReceiptReturn(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString supplier = pick(2) ? QStringLiteral("S1") : QStringLiteral("S2");
+        const QList<Consignment::OpenLine> open = SupplierConsignment::ReceivedLinesOf(ts->connection(), supplier);
+        if (open.isEmpty())
+            return;
+        const Consignment::OpenLine& line = open[pick(int(open.size()))];
+        if (line.units < 1)
+            return;
+        const Document d = newHeader(QStringLiteral("consignacion recibida"), QStringLiteral("DR"), dayIn(month), supplier);
+        StockDocument stock(&ts->connection());
+        stock.setStockTables(ReceivedConsignmentTables());
+        SupplierConsignment::ConsignmentReceiptReturn returns(stock);
+        auto headers = headerOf(d);
+        returns.SaveReturn(*headers, {line, double(1 + pick(int(line.units)))}, kOffset, QStringLiteral("12000000"),
+                           context);
+    }
+
+    // A transformation: components of one item leave, another item comes in
+    // at their value; now and then a line taken back.
+    void transformation(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString warehouse = anyWarehouse();
+        const QString component = anyItem();
+        const double units = onHand(component, warehouse, month).first;
+        if (units < 1)
+            return;
+        Transformation t(&ts->connection());
+        TransformationHeader header{QStringLiteral("TF"), mm(month), QStringLiteral("1"), dayIn(month),
+                                    QStringLiteral("TRANSFORMACION"), warehouse};
+        auto headers = ts->openTable(QStringLiteral("TBLKONDC"), QStringLiteral("CMPBNTE"));
+        auto counters = ts->openTable(QStringLiteral("TBLFTEHI"), QStringLiteral("FTEMES"));
+        t.InsertHeader(*headers, *counters, header, QStringLiteral("1"), context);
+        const Document d{QStringLiteral("transformacion"), header.source, header.prefix, header.number, header.date};
+        documents.push_back(d);
+        const double out = 1 + pick(int(std::min(units, 4.0)));
+        const Transformation::ComponentValue value = t.ValueComponent(component, warehouse, out, context);
+        StockLine consumed = stockLineOf(d, component, warehouse, false, out, value.value, kTransformationOrigin);
+        consumed.account = value.account;
+        headers = headerOf(d);
+        t.SaveLine(*headers, consumed, context);
+        QString produced = anyItem();
+        if (produced == component)
+            produced = component == QLatin1String("L1") ? QStringLiteral("G1") : QStringLiteral("L1");
+        StockLine made = stockLineOf(d, produced, warehouse, true, 1 + pick(5), value.value, kTransformationOrigin);
+        made.account = t.ValueProduced(produced, warehouse, made.quantityIn, context).account;
+        headers = headerOf(d);
+        t.SaveLine(*headers, made, context);
+        if (chance(0.2)) {
+            headers = headerOf(d);
+            t.DeleteLine(*headers, made, context);
+        }
     }
 
     // --- Reading the tables back -----------------------------------------------------

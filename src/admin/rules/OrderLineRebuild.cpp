@@ -450,19 +450,26 @@ int OrderLineRebuild::CustomerOrders()
 
     // The invoice lines that bill an order line, of the invoices not
     // annulled: the units and their value with discount and VAT, in the
-    // invoice's month. An invoice of remissions bills what its remission
-    // took from the order already.
+    // invoice's month; a consigned line at the value the invoice took from
+    // it. An invoice of remissions bills what its remission took from the
+    // order already.
     store->executeRows(
         QStringLiteral("SELECT f.NPEDFAC, f.CDGOCLI, f.CDGOINV, f.SEQUFAC, f.FECHFAC, f.CANSFAC, f.VTVTFAC, f.VTDSFAC, "
-                       "f.VTIVFAC, h.PEDIPDC FROM TBLFACIT f JOIN TBLFACCB h ON h.FNTEFAC = f.FNTEFAC AND h.PREFFAC = "
+                       "f.VTIVFAC, h.PEDIPDC, f.VLRCONS FROM TBLFACIT f JOIN TBLFACCB h ON h.FNTEFAC = f.FNTEFAC AND h.PREFFAC = "
                        "f.PREFFAC AND h.CBTEFAC = f.CBTEFAC WHERE f.NPEDFAC <> '' AND COALESCE(f.NUMREMI, '') = '' "
                        "AND (h.DETFAC IS NULL OR h.DETFAC <> ?) AND f.FECHFAC >= ? AND f.FECHFAC <= ? ORDER BY f.FECHFAC, f.") +
             recno,
         {kAnnulledMark, from, to},
         [&](const QSqlQuery& row) {
             Line* l = lineOf(row.value(0), row.value(1), row.value(2), row.value(3));
-            if (!l || l->consigned)
+            if (!l)
                 return;
+            // An invoice of consigned goods takes its units at the value it
+            // charged.
+            if (l->consigned) {
+                l->moves.push_back({row.value(4).toDate().month(), row.value(5).toDouble(), row.value(10).toDouble(), false});
+                return;
+            }
             // The invoice that made the order billed it as it made it.
             if (l->ownDocument && row.value(9).toString().trimmed() == l->order)
                 return;

@@ -17,13 +17,13 @@
 #include "frame/posting/VoucherPosting.h"
 #include "inventory/rules/Consignment.h"
 #include "inventory/rules/StockAdjustment.h"
+#include "inventory/rules/StockDocument.h"
+#include "inventory/rules/StockTransfer.h"
 #include "inventory/rules/SupplierConsignment.h"
 #include "inventory/rules/Transformation.h"
 #include "ledger/rules/OpeningBalances.h"
 #include "ledger/rules/OpeningDocuments.h"
 #include "ledger/rules/OpeningStock.h"
-#include "inventory/rules/StockDocument.h"
-#include "inventory/rules/StockTransfer.h"
 #include "partners/rules/PaymentVoucherRules.h"
 #include "partners/rules/ReceiptPosting.h"
 #include "partners/rules/ThirdPartyVoucherRules.h"
@@ -39,6 +39,7 @@
 #include "purchasing/rules/ReceiptAccounting.h"
 #include "purchasing/rules/ReceiptOrderLines.h"
 #include "purchasing/rules/SupplierReturns.h"
+#include "sales/rules/ConsignmentInvoice.h"
 #include "sales/rules/CustomerOrder.h"
 #include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/Remission.h"
@@ -505,6 +506,7 @@ protected:
             {"factura de servicios", 2, [this](int m) { serviceInvoice(m); }},
             {"salida en consignacion", 2, [this](int m) { consignmentIssue(m); }},
             {"devolucion de consignacion", 2, [this](int m) { consignmentReturn(m); }},
+            {"factura de consignacion", 2, [this](int m) { consignmentInvoice(m); }},
             {"mercancia recibida en consignacion", 2, [this](int m) { consignmentReceipt(m); }},
             {"devolucion de consignacion recibida", 2, [this](int m) { consignmentReceiptReturn(m); }},
             {"transformacion", 2, [this](int m) { transformation(m); }},
@@ -1639,6 +1641,50 @@ protected:
         Consignment::ConsignmentReturn returns(stock);
         auto headers = headerOf(d);
         returns.SaveReturn(*headers, {line, double(1 + pick(int(line.units)))}, QStringLiteral("12000000"), context);
+    }
+    // An invoice of part of what a customer holds on consignment, from one
+    // issue; now and then annulled or deleted.
+    void consignmentInvoice(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString customer = pick(2) ? QStringLiteral("C1") : QStringLiteral("C2");
+        const QList<ConsignmentInvoiceRules::PendingConsignmentLine> pending =
+            ConsignmentInvoiceRules::PendingConsignmentLines(ts->connection(), customer);
+        if (pending.isEmpty())
+            return;
+        const ConsignmentInvoiceRules::PendingConsignmentLine& first = pending[pick(int(pending.size()))];
+        const QDate date = dayIn(month);
+        ConsignmentInvoice invoice(&ts->connection());
+        invoice.params = invoicingParameters();
+        QVariantMap header{{"FNTEFAC", "FV"},     {"PREFFAC", mm(month)}, {"CBTEFAC", "1"},
+                           {"CDGOCLI", customer}, {"FECHFAC", date},      {"VCTOMFC", date.addDays(30)},
+                           {"CDGORPV", "V1"},     {"ZONAFAC", "01"},      {"CDGOLIN", "01"},
+                           {"TIPOLIN", "02"}};
+        header.insert(ConsignmentInvoiceRules::HeaderValuesOf(first));
+        invoice.NewDocument(header);
+        for (const ConsignmentInvoiceRules::PendingConsignmentLine& l : pending) {
+            if (l.exit != first.exit || l.order != first.order || l.pending < 1)
+                continue;
+            QVariantMap values = ConsignmentInvoiceRules::LineValuesOf(l, context.valueDecimals);
+            values[QStringLiteral("CANSFAC")] = double(1 + pick(int(l.pending)));
+            const SalesOutcome saved = invoice.SaveInvoiceLine(values, context);
+            if (!saved)
+                refused << QStringLiteral("linea de factura de consignacion: ") + saved.messages.join(QLatin1Char('|'));
+        }
+        if (invoice.number().trimmed().isEmpty())
+            return;
+        const SalesOutcome posted = invoice.PostInvoice(context, centrePicker());
+        if (!posted) {
+            refused << QStringLiteral("factura de consignacion: ") + posted.messages.join(QLatin1Char('|'));
+            invoice.DeleteInvoice(context);
+            return;
+        }
+        documents.push_back({QStringLiteral("factura de consignacion"), invoice.source(), invoice.prefix(),
+                             invoice.number(), date, customer});
+        if (chance(0.15))
+            invoice.AnnulInvoice(context);
+        else if (chance(0.1))
+            invoice.DeleteInvoice(context);
     }
     // Goods a supplier leaves on consignment, each line on the document's
     // own purchase order.

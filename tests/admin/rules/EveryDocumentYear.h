@@ -34,6 +34,7 @@
 #include "platform/data/TableSchema.h"
 #include "platform/data/UnitOfWork.h"
 #include "purchasing/rules/GoodsReceiptPosting.h"
+#include "purchasing/rules/ImportLiquidation.h"
 #include "purchasing/rules/PurchaseOrders.h"
 #include "purchasing/rules/PurchasingParameters.h"
 #include "purchasing/rules/ReceiptAccounting.h"
@@ -116,6 +117,7 @@ inline const QString kAtSource = QStringLiteral("236540");
 inline const QString kExpenses = QStringLiteral("519505"); // takes third party, analysis code and cost centre
 inline const QString kIncome = QStringLiteral("421005");   // takes a cost centre
 inline const QString kOffset = QStringLiteral("619505");   // the stock documents' offset account
+inline const QString kImportCharges = QStringLiteral("233550"); // an import's freight and insurance
 
 inline QString mm(int month)
 {
@@ -282,6 +284,9 @@ protected:
         account(kExpenses, "GASTOS", "0", true, true, true);
         account(kIncome, "INGRESOS", "0", false, false, true);
         account(kOffset, "CONTRAPARTIDA INVENTARIOS");
+        account(kImportCharges, "FLETES Y SEGUROS POR PAGAR");
+        for (const auto& [code, name] : std::vector<std::pair<const char*, const char*>>{{"01", "FLETE"}, {"02", "SEGURO"}})
+            add(QStringLiteral("TBLCPLIQ"), {{"CDGOLIQ", code}, {"DESCLIQ", name}});
         for (const char* nit : {"800001", "800002", "900001", "900002"})
             add(QStringLiteral("TBLKONTC"), {{"NITBTCR", nit}, {"BENETCR", QString(QString("TERCERO ") + nit)}});
         add(QStringLiteral("TBLANACB"), {{"CDGOANA", "A1"}, {"DESCANA", "ANALISIS UNO"}});
@@ -470,13 +475,13 @@ protected:
         }
         ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
         if (qEnvironmentVariableIsSet("ZAV_RECALC_ALL")) {
-            QSqlQuery q = ts->store()->execute(
-                QStringLiteral("SELECT ORITMVK, COUNT(*) FROM TBLKONTR GROUP BY ORITMVK ORDER BY ORITMVK"));
+            QSqlQuery q = ts->store()->execute(QStringLiteral(
+                "SELECT FNTEMVK, ORITMVK, COUNT(*) FROM TBLKONTR GROUP BY FNTEMVK, ORITMVK ORDER BY FNTEMVK, ORITMVK"));
             QStringList lines;
             while (q.next())
-                lines << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
-            QSqlQuery dbg = ts->store()->execute(QStringLiteral("SELECT FECHMVK, ORITMVK, FNTEMVK, CBTEMVK, CDGOCTA, BODEMVI, BODDMVI, CANEMVI, CANSMVI, VRDBMVK, VRCRMVK FROM TBLKONTR WHERE CDGOINT='G1' ORDER BY FECHMVK"));
-            std::cerr << "lines by origin: " << lines.join(' ').toStdString() << "\nrefused: "
+                lines << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char(':') +
+                             q.value(2).toString();
+            std::cerr << "lines by source and origin: " << lines.join(' ').toStdString() << "\nrefused: "
                       << refused.join('\n').toStdString() << "\n";
         }
     }
@@ -497,6 +502,7 @@ protected:
             {"borrado de linea de comprobante", 2, [this](int m) { deleteVoucherLine(m); }},
             {"orden de compra", 3, [this](int m) { purchaseOrder(m); }},
             {"entrada de mercancia", 5, [this](int m) { goodsReceipt(m); }},
+            {"liquidacion de importacion", 2, [this](int m) { importLiquidation(m); }},
             {"devolucion a proveedor", 3, [this](int m) { supplierReturn(m); }},
             {"pedido de cliente", 3, [this](int m) { customerOrder(m); }},
             {"factura de inventario", 6, [this](int m) { inventoryInvoice(m); }},
@@ -997,10 +1003,11 @@ protected:
     // A purchase order as its window saves it: the number from the yearly
     // counter, the lines with their units on order, the totals, then the
     // lines' balances as the window writes them when it closes.
-    void purchaseOrder(int month)
+    QString purchaseOrder(int month, QString supplier = {}, bool foreign = false)
     {
         const PostingContext context = contextFor(month);
-        const QString supplier = pick(2) ? QStringLiteral("S1") : QStringLiteral("S2");
+        if (supplier.isEmpty())
+            supplier = pick(2) ? QStringLiteral("S1") : QStringLiteral("S2");
         const QDate date = dayIn(month);
         QString order;
         data::UnitOfWork::run(*ts->store(), [&] {
@@ -1010,7 +1017,7 @@ protected:
                                              {"CDGOPRV", supplier},
                                              {"FECHOCP", date},
                                              {"FLLEOCP", date.addDays(10)},
-                                             {"MONEOCP", "P"}});
+                                             {"MONEOCP", foreign ? "D" : "P"}});
             for (int i = 0, n = 1 + pick(3); i < n; ++i) {
                 const QString item = anyItem();
                 const QString warehouse = anyWarehouse();
@@ -1022,7 +1029,7 @@ protected:
                      {"SEQUOCP", PurchaseOrders::NextOrderLineSequence(ts->connection(), order, item)},
                      {"CAPDOCP", units},
                      {"CADSOCP", 0.0},
-                     {"VUNIOCP", amount(20, 400)},
+                     {"VUNIOCP", foreign ? amount(1, 20) : amount(20, 400)},
                      {"PODSOCP", pick(3) == 0 ? 10.0 : 0.0},
                      {"PIVAOCP", 19.0},
                      {"BODEGENT", warehouse},
@@ -1035,6 +1042,7 @@ protected:
             PurchaseOrders::WriteTotals(*headers, PurchaseOrders::ComputeTotals(ts->connection(), order, 2), context);
         });
         PurchaseOrders::InitialiseBalances(ts->connection(), {order}, context, 2);
+        return order;
     }
 
     // A receipt line as the window completes one: the item's account, the
@@ -1105,6 +1113,56 @@ protected:
         if (chance(0.2))
             deleteReceiptLine(d, stock);
         accountReceipt(d, order.isEmpty() ? headerOf(d)->fieldByName(QStringLiteral("NPEDMVI"))->asString() : order);
+    }
+    // An import liquidation: a pending order received in part, its lines
+    // loaded with freight in the foreign currency and insurance in pesos,
+    // then accounted.
+    void importLiquidation(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString supplier = pick(2) ? QStringLiteral("S1") : QStringLiteral("S2");
+        QSqlQuery pending = ts->store()->execute(
+            QStringLiteral("SELECT DISTINCT NUMEOCP FROM TBLOCPIT WHERE CDGOPRV = ? AND SALDOU > 0 AND FNTEDCT = '' "
+                           "ORDER BY NUMEOCP"),
+            {supplier});
+        QStringList orders;
+        while (pending.next())
+            orders << pending.value(0).toString();
+        // An order of the month placed for it when none is pending, now
+        // and then in the foreign currency.
+        const bool foreign = orders.isEmpty() && chance(0.5);
+        const QString order = orders.isEmpty() ? purchaseOrder(month, supplier, foreign) : orders[pick(int(orders.size()))];
+        QList<ReceiptOrderLines::GridRow> grid =
+            ReceiptOrderLines::OrderGrid(ts->connection(), order, context, QLatin1Char(','));
+        for (ReceiptOrderLines::GridRow& row : grid) {
+            const double open = ReceiptOrderLines::CellNumber(row[ReceiptOrderLines::Pending], QLatin1Char(','));
+            row[ReceiptOrderLines::Received] =
+                ReceiptOrderLines::NumberText(chance(0.5) ? open : std::max(1.0, std::floor(open / 2)), QLatin1Char(','));
+            ReceiptOrderLines::RecomputeTotal(row, QLatin1Char(','));
+        }
+        const Document d = newHeader(QStringLiteral("liquidacion"), QStringLiteral("LI"), dayIn(month), supplier, order);
+        ImportLiquidation::Liquidation l;
+        l.source = d.source;
+        l.prefix = d.prefix;
+        l.number = d.number;
+        l.date = d.date;
+        l.supplier = supplier;
+        l.foreignOrder = foreign;
+        l.rate = foreign ? 3900 + pick(300) : 1;
+        l.rows = ImportLiquidation::ItemRowsOfGrid(grid, QLatin1Char(','));
+        l.concepts = ImportLiquidation::ConceptList(ts->connection());
+        l.concepts[0].account = kImportCharges;
+        l.concepts[0].detail = QStringLiteral("FLETE");
+        l.concepts[0].foreign = amount(1, 50);
+        l.concepts[1].account = kImportCharges;
+        l.concepts[1].detail = QStringLiteral("SEGURO");
+        l.concepts[1].pesos = amount(100, 2000);
+        l.timeKey = QStringLiteral("12000000");
+        StockDocument stock(&ts->connection());
+        VoucherPosting posting(&ts->connection());
+        auto headers = headerOf(d);
+        ImportLiquidation::Liquidate(stock, posting, *headers, l, context);
+        accountReceipt(d, order);
     }
     void deleteReceiptLine(const Document& d, StockDocument& stock)
     {

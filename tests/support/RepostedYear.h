@@ -42,7 +42,7 @@ inline const QString kTables =
     companyTables({"TBLKONTR", "TBLKONDC", "TBLKONCB", "TBLKONTC", "TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI",
                    "TBLCLICB", "TBLCLIHI", "TBLCLIFC", "TBLPRVCB", "TBLPRVHI", "TBLPRVFC", "TBLINVCB", "TBLINVHI",
                    "TBLINVHB", "TBLINVMC", "TBLINVRC", "TBLPARIN", "TBLPARWH", "TBLINVLP", "TBLINLPC", "TBLPDCIT",
-                   "TBLOCPIT", "TBLOCPCB", "TBLKONCG", "TBLFACCB", "TBLFACIT", "TBLREMIT", "TBLDEVIT", "TBLPDCCB",
+                   "TBLOCPIT", "TBLOCPCB", "TBLKONCG", "TBLFACCB", "TBLFACIT", "TBLREMCB", "TBLREMIT", "TBLDEVIT", "TBLPDCCB",
                    "TBLPARMX", "Log_recalculo"});
 
 inline const QString kCash = QStringLiteral("110505");

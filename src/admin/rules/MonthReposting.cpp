@@ -420,16 +420,18 @@ QString headerAmounts()
     const QString payment = origin + QStringLiteral(" = '") + kOriginPaymentVoucher + QLatin1Char('\'');
     const QString noParty = QStringLiteral("l.CDGOINT = ''");
     const QString payables = type + QStringLiteral(" = '") + kInterfacePayables + QLatin1Char('\'');
-    const QString receivables = type + QStringLiteral(" = '") + kInterfaceReceivables + QLatin1Char('\'');
     // Lines without partner, and partner lines, by the voucher's origin.
+    // The partner amounts count only where the header names no customer or
+    // supplier: a cash receipt or payment voucher of a third party, whose
+    // window counts apart the lines without third party.
+    const QString treasury = origin + QStringLiteral(" IN ('") + kOriginCashReceipt + QStringLiteral("', '") +
+                             kOriginPaymentVoucher + QStringLiteral("')");
     const QString other = QStringLiteral("(") + documentOrigins + QStringLiteral(" AND ") + noParty +
                           QStringLiteral(") OR (") + payment + QStringLiteral(" AND (") + noParty +
                           QStringLiteral(" OR NOT ") + payables + QStringLiteral("))");
-    const QString partner = QStringLiteral("(") + documentOrigins + QStringLiteral(" AND NOT ") + noParty +
-                            QStringLiteral(" AND l.NITBMVK = '') OR (") + payment + QStringLiteral(" AND (") +
-                            noParty + QStringLiteral(" OR NOT ") + payables + QStringLiteral(") AND ") +
-                            receivables + QStringLiteral(") OR (") + payment + QStringLiteral(" AND NOT ") + noParty +
-                            QStringLiteral(" AND ") + payables + QStringLiteral(")");
+    const QString partner = QStringLiteral("(") + treasury + QStringLiteral(" AND COALESCE(l.NITBMVK, '') = '') OR (NOT ") +
+                            treasury + QStringLiteral(" AND ") + documentOrigins + QStringLiteral(" AND NOT ") +
+                            noParty + QStringLiteral(" AND l.NITBMVK = '')");
     auto when = [](const QString& condition, const QString& column) -> QString {
         return QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN ") + column +
                QStringLiteral(" ELSE 0 END");

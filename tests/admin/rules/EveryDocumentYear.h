@@ -494,6 +494,8 @@ protected:
             {"nota de proveedor", 3, [this](int m) { partyNote(m, false); }},
             {"recibo de caja", 3, [this](int m) { cashReceipt(m); }},
             {"comprobante de egreso", 3, [this](int m) { paymentVoucher(m); }},
+            {"recibo de tercero", 2, [this](int m) { thirdPartyVoucher(m, true); }},
+            {"egreso a tercero", 2, [this](int m) { thirdPartyVoucher(m, false); }},
             {"entrada de inventario", 4, [this](int m) { stockEntry(m); }},
             {"salida de inventario", 3, [this](int m) { stockExit(m); }},
             {"ajuste de inventario", 2, [this](int m) { stockAdjustment(m); }},
@@ -790,6 +792,65 @@ protected:
                     ReadStoredVoucherLines(ts->connection(), d.source, d.prefix, d.number),
                     [&](const QString& account) { return posting.ReadAccount(account).interface; });
                 SetVoucherTotals(*headers, sums, context);
+            });
+        }
+    }
+
+    // A receipt from a third party or a payment voucher to one (identified
+    // by NIT, no customer or supplier): income or an expense with the third
+    // party, now and then a line on an account without one, then the money
+    // received or paid; the header's totals summed from the lines as its
+    // window sums them once the money is typed.
+    void thirdPartyVoucher(int month, bool receipt)
+    {
+        const QString nit = pick(2) ? QStringLiteral("800001") : QStringLiteral("900002");
+        const Document d = newHeader(receipt ? QStringLiteral("recibo de tercero") : QStringLiteral("egreso a tercero"),
+                                     receipt ? QStringLiteral("RT") : QStringLiteral("ET"), dayIn(month));
+        const QString origin = receipt ? kCashReceiptOrigin : QStringLiteral("01");
+        std::vector<Line> lines;
+        double total = 0;
+        for (int i = 0, n = 1 + pick(2); i < n; ++i) {
+            const double value = amount(100, 5000);
+            total += value;
+            if (receipt) {
+                Line income{kIncome, 0, value, {}, QStringLiteral("INGRESO"), nit};
+                income.centre = QStringLiteral("001");
+                lines.push_back(income);
+            } else {
+                Line expense = expenseLine(value, 0);
+                expense.nit = nit;
+                lines.push_back(expense);
+            }
+        }
+        for (int i = 0, n = pick(3); i < n; ++i) {
+            // A discount or withholding taken off, or an amount on an account
+            // that takes no third party.
+            const double value = amount(10, 90);
+            const bool takenOff = chance(0.5);
+            total += takenOff ? -value : value;
+            lines.push_back(receipt == takenOff ? Line{kOffset, value, 0, {}, QStringLiteral("OTRO")}
+                                                : Line{kOffset, 0, value, {}, QStringLiteral("OTRO")});
+        }
+        lines.push_back(receipt ? Line{kCash, total, 0, {}, QStringLiteral("EFECTIVO"), nit}
+                                : Line{kBank, 0, total, {}, QStringLiteral("TRANSFERENCIA"), nit});
+        const PostingContext context = contextFor(month);
+        for (const Line& l : lines) {
+            VoucherPosting posting(&ts->connection());
+            const ReceiptLinePlan plan = PlanReceiptLine(voucherLineOf(d, l), posting.ReadAccount(l.account), true, {},
+                                                         {}, PostingSign::Add);
+            auto headers = headerOf(d);
+            data::UnitOfWork::run(*ts->store(), [&] {
+                insertLine(d, l, origin);
+                PostReceiptLine(posting, plan, context);
+                const std::vector<VoucherLine> stored =
+                    ReadStoredVoucherLines(ts->connection(), d.source, d.prefix, d.number);
+                // The receipt's instruments are told with its last line;
+                // the payment goes by transfer, with no cheque drawn.
+                const bool finishing = receipt && &l == &lines.back();
+                SetVoucherTotals(*headers,
+                                 receipt ? ThirdPartyReceiptSums(stored, finishing)
+                                         : ThirdPartyPaymentSums(stored, finishing),
+                                 context);
             });
         }
     }

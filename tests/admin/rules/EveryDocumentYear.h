@@ -40,6 +40,7 @@
 #include "purchasing/rules/ReceiptAccounting.h"
 #include "purchasing/rules/ReceiptOrderLines.h"
 #include "purchasing/rules/SupplierReturns.h"
+#include "sales/rules/BatchInvoicing.h"
 #include "sales/rules/ConsignmentInvoice.h"
 #include "sales/rules/CustomerOrder.h"
 #include "sales/rules/InventoryInvoice.h"
@@ -363,6 +364,24 @@ protected:
             for (int month = 1; month <= 13; ++month)
                 add(QStringLiteral("TBLFTEHI"), {{"CDGOFTE", source}, {"MES", month}});
         }
+        // The batch invoicing format: one unit of L1 from warehouse 01 and
+        // a freight concept, on credit, for both customers.
+        add(QStringLiteral("TBLPARLC"), {{"CDGOLIN", "CR"}, {"TIPOLIN", "02"}, {"NOMBLIN", "CREDITO"}});
+        add(QStringLiteral("TBLFLOTE"), {{"ID_CAMPO", "1"}, {"CODIGO", "LOT"}, {"TIPO", "1"}, {"DESCR", "FORMATO"},
+                                         {"FUENTE", "FV"}, {"CONS_FAC", "1"}, {"F_PAGO", "CR"}});
+        add(QStringLiteral("TBLFLOTE"), {{"ID_CAMPO", "2"}, {"CODIGO", "LOT"}, {"CDGO_ITEM", "L1"},
+                                         {"DESCR", "ARTICULO L1"}, {"BDGA_ITEM", "01"}, {"CAN_ITEM", 1.0},
+                                         {"VUNI_ITEM", 400.0}, {"P_IVA", 19.0}, {"GRAVAME", "G"}});
+        add(QStringLiteral("TBLFLOTE"), {{"ID_CAMPO", "3"}, {"CODIGO", "LOT"}, {"CDGO_CONC", "FL"},
+                                         {"CDGO_ITEM", kIncome}, {"DESCR", "FLETE"}, {"VLR_CONC", 1000.0},
+                                         {"P_IVA", 19.0}});
+        add(QStringLiteral("TBLIMPTO"), {{"CDGOIMP", "FL"}, {"TIPOIMP", "F"}, {"DESCIMP", "FLETES"},
+                                         {"CDGOCTA", kIncome}, {"DBCRIMP", "C"}, {"PORCIMP", 10.0},
+                                         {"FIVAIMP", false}, {"MIVAIMP", true}, {"CDGOIVA", "01"}});
+        for (const char* c : {"C1", "C2"}) {
+            add(QStringLiteral("TBLCLILC"), {{"CDGOCLI", c}, {"CDGOLIN", "CR"}, {"TIPLMLC", "01"}, {"PZMDMLC", 30}});
+            add(QStringLiteral("TBLCLIFL"), {{"CDGO_FTO", "LOT"}, {"CDGOCLI", c}});
+        }
         // The purchase orders' yearly counter.
         add(QStringLiteral("TBLPARFT"), {{"CDGOFTE", "22"}, {"DESCFTE", "ORDENES DE COMPRA"}, {"CLASFTE", 0}, {"TIPOCONS", "2"}});
         for (int month = 1; month <= 13; ++month)
@@ -512,6 +531,7 @@ protected:
             {"remision", 3, [this](int m) { remission(m); }},
             {"factura de remisiones", 2, [this](int m) { remissionInvoice(m); }},
             {"factura de servicios", 2, [this](int m) { serviceInvoice(m); }},
+            {"facturacion por lotes", 2, [this](int m) { batchRun(m); }},
             {"salida en consignacion", 2, [this](int m) { consignmentIssue(m); }},
             {"devolucion de consignacion", 2, [this](int m) { consignmentReturn(m); }},
             {"factura de consignacion", 2, [this](int m) { consignmentInvoice(m); }},
@@ -1705,6 +1725,37 @@ protected:
         }
         if (chance(0.15))
             invoice.AnnulInvoice(context);
+    }
+
+    // A batch run of the format for both customers; now and then the whole
+    // run taken back, deleting or annulling its invoices.
+    void batchRun(int month)
+    {
+        BatchInvoicing::Settings settings;
+        settings.connection = &ts->connection();
+        settings.format = QStringLiteral("LOT");
+        settings.date = dayIn(month);
+        settings.params = invoicingParameters();
+        settings.context = contextFor(month);
+        settings.machineCode = QStringLiteral("M1");
+        settings.ordersSeries = 1;
+        settings.picker = centrePicker();
+        const BatchInvoicing::RunResult run = BatchInvoicing::RunBatchInvoicing(settings);
+        if (!run.outcome.done) {
+            refused << QStringLiteral("facturacion por lotes: ") + run.outcome.message;
+            return;
+        }
+        if (!chance(0.4))
+            return;
+        BatchInvoicing::TakeBack back;
+        back.connection = &ts->connection();
+        back.context = settings.context;
+        back.params = settings.params;
+        back.confirm = [](const QString&) { return true; };
+        const BatchInvoicing::Outcome taken = chance(0.5) ? BatchInvoicing::UndoBatchRun(back, run.runNumber)
+                                                          : BatchInvoicing::AnnulBatchRun(back, run.runNumber);
+        if (!taken.done)
+            refused << QStringLiteral("lote deshecho: ") + taken.message;
     }
 
     // --- Consignment ------------------------------------------------------------------

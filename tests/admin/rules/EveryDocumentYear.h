@@ -515,6 +515,8 @@ protected:
             {"comprobante de egreso", 3, [this](int m) { paymentVoucher(m); }},
             {"recibo de tercero", 2, [this](int m) { thirdPartyVoucher(m, true); }},
             {"egreso a tercero", 2, [this](int m) { thirdPartyVoucher(m, false); }},
+            {"consignacion bancaria", 2, [this](int m) { bankDeposit(m); }},
+            {"devolucion de cheque", 2, [this](int m) { returnedCheque(m); }},
             {"entrada de inventario", 4, [this](int m) { stockEntry(m); }},
             {"salida de inventario", 3, [this](int m) { stockExit(m); }},
             {"ajuste de inventario", 2, [this](int m) { stockAdjustment(m); }},
@@ -720,6 +722,30 @@ protected:
         saveVoucherLine(d, customer ? Line{kIncome, 0, value, {}, {}, {}, {}, QStringLiteral("002")}
                                     : expenseLine(value, 0),
                         customer ? QStringLiteral("03") : QStringLiteral("05"));
+    }
+
+    // The bank vouchers post their lines as a note does, under their own
+    // origins: a deposit moves cash into the bank; a cheque the bank gives
+    // back is charged to the customer again as an open document of the
+    // return voucher itself, due at once.
+    void bankDeposit(int month)
+    {
+        const Document d = newHeader(QStringLiteral("consignacion bancaria"), QStringLiteral("CG"), dayIn(month));
+        const double value = amount(100, 20000);
+        saveVoucherLine(d, Line{kBank, value, 0, {}, QStringLiteral("CONSIGNACION")}, QStringLiteral("19"));
+        saveVoucherLine(d, Line{kCash, 0, value, {}, QStringLiteral("CONSIGNACION")}, QStringLiteral("19"));
+    }
+    void returnedCheque(int month)
+    {
+        const QString party = pick(2) ? QStringLiteral("1") : QStringLiteral("2");
+        const QString code = QStringLiteral("C") + party;
+        const Document d = newHeader(QStringLiteral("devolucion de cheque"), QStringLiteral("DH"), dayIn(month), code);
+        const double value = amount(100, 20000);
+        saveVoucherLine(d,
+                        Line{kCustomers, value, 0, code, BuildDocumentReference({d.source, d.prefix, d.number, d.date, {}}),
+                             QStringLiteral("90000") + party},
+                        QStringLiteral("29"));
+        saveVoucherLine(d, Line{kBank, 0, value, {}, QStringLiteral("CHEQUE DEVUELTO")}, QStringLiteral("29"));
     }
 
     // An open document of a party with a balance to settle, and its account.
@@ -2091,6 +2117,7 @@ protected:
         store->executeUpdate(QStringLiteral("UPDATE TBLPRVFC SET VALOMFP = 2 * VALOMFP"));
         store->executeUpdate(QStringLiteral("UPDATE TBLCLIFC SET VALOMFC = VALOMFC + 1"));
         store->executeUpdate(QStringLiteral("UPDATE TBLOCPIT SET SALDOU = 0, SALDOV = 0, SANU04 = 0, MDBU02 = 0"));
+        store->executeUpdate(QStringLiteral("UPDATE TBLPDCIT SET SALDOU = 0, SALDOV = 0"));
         store->executeUpdate(QStringLiteral("UPDATE TBLKONHI SET MDB02 = MDB02 + 7, SAN03 = SAN03 - 3"));
         store->executeUpdate(QStringLiteral("UPDATE TBLCLIHI SET MCR03 = MCR03 + 5"));
         store->executeUpdate(QStringLiteral("UPDATE TBLINVHB SET MCRU03 = 0, VLRVEN02 = VLRVEN02 + 11"));

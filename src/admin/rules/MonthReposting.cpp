@@ -45,6 +45,8 @@ const QString kWork = QStringLiteral("zav_repost_work");
 const QString kKinds = QStringLiteral("zav_repost_kinds");
 // The run's copy of the movement lines (RepostLines).
 const QString kRepostLines = QStringLiteral("zav_repost_lines");
+// The run's copy of the year's sales-return stock lines (RepostLines).
+const QString kReturnedSales = QStringLiteral("zav_repost_returned_sales");
 
 } // namespace
 
@@ -74,6 +76,16 @@ RepostLines::RepostLines(data::Connection& connection, const QDate& from, const 
                          {from, to}, QStringLiteral("TBLKONTR"));
     store->execute(QStringLiteral("CREATE INDEX ") + kRepostLines + QStringLiteral("_date ON ") + kRepostLines +
                    QStringLiteral(" (FECHMVK)"));
+    // A return gives its sale back in the month of its invoice, so every
+    // month's pass reads the returns of the whole year: they are copied once
+    // here instead of each pass walking all the year's lines for them.
+    store->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kReturnedSales);
+    store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kReturnedSales + QStringLiteral(" AS SELECT * FROM ") +
+                   lines + QStringLiteral(" WHERE 1 = 0"));
+    store->executeUpdate(QStringLiteral("INSERT INTO ") + kReturnedSales + QStringLiteral(" SELECT * FROM ") + lines +
+                             QStringLiteral(" WHERE ORITMVK = ? AND CANEMVI > 0 AND FECHMVK >= ? AND FECHMVK <= ?"),
+                         {QString(kOriginSalesReturn), QDate(from.year(), 1, 1), QDate(from.year(), 12, 31)},
+                         QStringLiteral("TBLKONTR"));
     // The server gathers no statistics of a temporary table by itself:
     // without them it would plan every pass's joins blind.
     if (store->dialect().engine() != data::Dialect::Engine::Sqlite)
@@ -84,6 +96,7 @@ RepostLines::~RepostLines()
 {
     try {
         m_connection.store()->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kRepostLines);
+        m_connection.store()->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kReturnedSales);
     } catch (...) {
         // A temporary table goes with the connection anyway.
     }
@@ -1544,8 +1557,10 @@ void MonthReposting::postReturnedSales(const QString& table, const QStringList& 
                                            "v.FUENTE = l.FNTEMVK AND v.PREFIJO = l.PREFMVK AND v.CBNTE = l.CBTEMVK AND "
                                            "v.CDGOINV = l.CDGOINT AND COALESCE(v.BODEGA, '') = CASE WHEN l.BODEMVI <> '' "
                                            "THEN l.BODEMVI ELSE l.BODDMVI END)");
+    // A run of several periods has the year's returns copied already.
+    const QString source = m_period.linesTable == kRepostLines ? kReturnedSales : QStringLiteral("TBLKONTR");
     Sql from;
-    from << QStringLiteral("TBLKONTR l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA WHERE l.ORITMVK = ")
+    from << source << QStringLiteral(" l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA WHERE l.ORITMVK = ")
          << quoted(kOriginSalesReturn) << QStringLiteral(" AND l.CANEMVI > 0 AND l.FECHMVK >= ");
     from.bind(QDate(year, 1, 1));
     from << QStringLiteral(" AND l.FECHMVK <= ");

@@ -219,15 +219,18 @@ protected:
         StoreEngineTest::TearDown();
     }
 
-    // The seeds of the run: two in CI, ZAV_RECALC_SEEDS more on demand.
-    static std::vector<unsigned> seeds()
+    // The seeds of the run: two years on the embedded engine and the first
+    // of them on the server (whose every write is a round trip),
+    // ZAV_RECALC_SEEDS more on demand, on both.
+    std::vector<unsigned> seeds() const
     {
-        const int count = qEnvironmentVariableIsSet("ZAV_RECALC_SEEDS")
-                              ? std::max(1, qEnvironmentVariableIntValue("ZAV_RECALC_SEEDS"))
-                              : 2;
+        const bool more = qEnvironmentVariableIsSet("ZAV_RECALC_SEEDS");
+        const int count = more ? std::max(1, qEnvironmentVariableIntValue("ZAV_RECALC_SEEDS")) : 2;
         std::vector<unsigned> out;
         for (int i = 0; i < count; ++i)
             out.push_back(20240 + unsigned(i) * 7919u);
+        if (!more && engine() == data::Dialect::Engine::Postgres)
+            out.resize(1);
         return out;
     }
 

@@ -440,12 +440,19 @@ int OrderLineRebuild::CustomerOrders()
             },
             QStringLiteral("TBLPDCIT"));
     }
+    // A document naming an order line the table lacks is logged once.
+    QStringList missing;
     auto lineOf = [&](const QVariant& order, const QVariant& customer, const QVariant& item,
                       const QVariant& sequence) -> Line* {
         auto it = byKey.find(order.toString().trimmed() + QLatin1Char('|') + customer.toString().trimmed() +
                              QLatin1Char('|') + item.toString().trimmed() + QLatin1Char('|') +
                              sequence.toString().trimmed());
-        return it == byKey.end() ? nullptr : &lines[it->second];
+        if (it != byKey.end())
+            return &lines[it->second];
+        missing << kMissingHistoryLog + QStringLiteral("TBLPDCIT Datos ") + order.toString().trimmed() +
+                       QLatin1Char(' ') + customer.toString().trimmed() + QLatin1Char(' ') + item.toString().trimmed() +
+                       QLatin1Char(' ') + sequence.toString().trimmed() + QLatin1Char(' ');
+        return nullptr;
     };
 
     // The invoice lines that bill an order line, of the invoices not
@@ -573,7 +580,12 @@ int OrderLineRebuild::CustomerOrders()
         }
         writeIfChanged(*store, QStringLiteral("TBLPDCIT"), l.recno, l.stored, f);
     }
-    return 0;
+    missing.removeDuplicates();
+    for (const QString& comment : missing)
+        store->executeUpdate(QStringLiteral("INSERT INTO ") + store->schema(kRepostLogTable)->view +
+                                 QStringLiteral(" (FECHA, COMENTARIO) VALUES (?, ?)"),
+                             {QDate::currentDate(), comment}, kRepostLogTable);
+    return int(missing.size());
 }
 
 

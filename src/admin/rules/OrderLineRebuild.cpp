@@ -134,6 +134,16 @@ double grossOfReceiptValue(double net, double discount, double units, double uni
     return guess;
 }
 
+// Writes each comment to the recalculation's log; answers how many.
+int logMissing(data::Store& store, const QStringList& comments)
+{
+    for (const QString& comment : comments)
+        store.executeUpdate(QStringLiteral("INSERT INTO ") + store.schema(kRepostLogTable)->view +
+                                QStringLiteral(" (FECHA, COMENTARIO) VALUES (?, ?)"),
+                            {QDate::currentDate(), comment}, kRepostLogTable);
+    return int(comments.size());
+}
+
 } // namespace
 
 OrderLineRebuild::OrderLineRebuild(data::Connection& year, const PostingContext& context)
@@ -264,12 +274,7 @@ int OrderLineRebuild::PurchaseOrders()
                 line.moves.push_back(m);
             },
             QStringLiteral("TBLKONTR"));
-        for (const QString& comment : missing) {
-            store->executeUpdate(QStringLiteral("INSERT INTO ") + store->schema(kRepostLogTable)->view +
-                                     QStringLiteral(" (FECHA, COMENTARIO) VALUES (?, ?)"),
-                                 {QDate::currentDate(), comment}, kRepostLogTable);
-            ++logged;
-        }
+        logged += logMissing(*store, missing);
     }
 
     for (Line& l : lines) {
@@ -581,11 +586,7 @@ int OrderLineRebuild::CustomerOrders()
         writeIfChanged(*store, QStringLiteral("TBLPDCIT"), l.recno, l.stored, f);
     }
     missing.removeDuplicates();
-    for (const QString& comment : missing)
-        store->executeUpdate(QStringLiteral("INSERT INTO ") + store->schema(kRepostLogTable)->view +
-                                 QStringLiteral(" (FECHA, COMENTARIO) VALUES (?, ?)"),
-                             {QDate::currentDate(), comment}, kRepostLogTable);
-    return int(missing.size());
+    return logMissing(*store, missing);
 }
 
 

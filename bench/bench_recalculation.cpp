@@ -61,7 +61,8 @@ struct Fixture
             {"TBLKONCB", "TBLKONTC", "TBLKONDC", "TBLKONCG", "TBLKONTR", "TBLKONHI", "TBLKONTH", "TBLANAHI",
              "TBLCTOHI", "TBLCLICB", "TBLCLIHI", "TBLCLIFC", "TBLPRVCB", "TBLPRVHI", "TBLPRVFC", "TBLINVCB",
              "TBLINVHI", "TBLINVHB", "TBLINVMC", "TBLINVRC", "TBLPARIN", "TBLPARWH", "TBLINVLP", "TBLPDCIT",
-             "TBLOCPIT", "TBLFACCB", "Log_recalculo"});
+             "TBLOCPIT", "TBLOCPCB", "TBLPDCCB", "TBLFACCB", "TBLFACIT", "TBLREMCB", "TBLREMIT", "TBLDEVIT", "TBLPARMX",
+             "Log_recalculo"});
         data::BulkInsert chart(store, QStringLiteral("TBLKONCB"),
                                {"CDGOCTA", "NOMBCTA", "TIPOCTA", "IFSECTA", "PAGTCTA", "AGPTCTA", "IFCCTO"});
         for (int a = 0; a < kAccounts; ++a)

@@ -11,6 +11,24 @@
 
 namespace zav::test {
 
+namespace {
+
+// The program's environment for a peer, with the variables given. The
+// sharding of the run that starts it is not the peer's: with it the copy
+// would skip its one test whenever that falls in another shard, and print
+// nothing. Its report would overwrite the starting run's.
+QProcessEnvironment PeerEnvironment(const QList<std::pair<QString, QString>>& variables)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* own : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QString::fromLatin1(own));
+    for (const auto& [name, value] : variables)
+        env.insert(name, value);
+    return env;
+}
+
+} // namespace
+
 QString PeerEngineName(data::Dialect::Engine engine)
 {
     return engine == data::Dialect::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
@@ -23,10 +41,7 @@ QStringList RunPeerCopies(const QString& peerTest, int count,
     std::vector<std::unique_ptr<QProcess>> peers;
     for (int copy = 0; copy < count; ++copy) {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const auto& [name, value] : environment(copy))
-            env.insert(name, value);
-        p->setProcessEnvironment(env);
+        p->setProcessEnvironment(PeerEnvironment(environment(copy)));
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(program,
                  {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + peerTest});
@@ -45,10 +60,7 @@ QStringList RunPeerCopies(const QString& peerTest, int count,
 bool StartPeerCopy(QProcess& peer, const QString& peerTest, const QList<std::pair<QString, QString>>& environment,
                    const QString& awaited, QString& output)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : environment)
-        env.insert(name, value);
-    peer.setProcessEnvironment(env);
+    peer.setProcessEnvironment(PeerEnvironment(environment));
     peer.setProcessChannelMode(QProcess::MergedChannels);
     peer.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + peerTest});

@@ -42,7 +42,8 @@ inline const QString kTables =
     companyTables({"TBLKONTR", "TBLKONDC", "TBLKONCB", "TBLKONTC", "TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI",
                    "TBLCLICB", "TBLCLIHI", "TBLCLIFC", "TBLPRVCB", "TBLPRVHI", "TBLPRVFC", "TBLINVCB", "TBLINVHI",
                    "TBLINVHB", "TBLINVMC", "TBLINVRC", "TBLPARIN", "TBLPARWH", "TBLINVLP", "TBLINLPC", "TBLPDCIT",
-                   "TBLOCPIT", "TBLKONCG", "TBLFACCB", "TBLPARMX", "Log_recalculo"});
+                   "TBLOCPIT", "TBLOCPCB", "TBLKONCG", "TBLFACCB", "TBLFACIT", "TBLREMCB", "TBLREMIT", "TBLDEVIT", "TBLPDCCB",
+                   "TBLPARMX", "Log_recalculo"});
 
 inline const QString kCash = QStringLiteral("110505");
 inline const QString kBank = QStringLiteral("111005");
@@ -228,7 +229,8 @@ protected:
 
     // A stock line as a stock document saves it (with its offset line),
     // then the sold and bought figures and the supplier purchases its
-    // origin carries, as the sales and purchase postings write them.
+    // origin carries (a receipt's, "11", and a return to the supplier's,
+    // "47"), as the sales and purchase postings write them.
     void stockLine(const StockTables& tables, const Row& r, int month, const QString& headerParty = {})
     {
         header(r.source, r.prefix, r.number, r.date, headerParty);
@@ -267,7 +269,7 @@ protected:
             boughtUnits = r.in;
             boughtValue = r.debit;
             purchases = r.debit;
-        } else if (r.origin == QLatin1String("14")) {
+        } else if (r.origin == QLatin1String("47")) {
             boughtUnits = -r.out;
             boughtValue = -r.credit;
             purchases = boughtValue;
@@ -302,9 +304,14 @@ protected:
         PostInventoryHistory(*byWarehouse, QStringLiteral("CDGOINV;BDGAMIN"), QVariantList{r.party, warehouse}, 2, ops,
                              false, context);
         if (purchases != 0) {
+            // The purchases of the receipt or return once its accounting
+            // marks it.
             auto supplier = ts->openTable(QStringLiteral("TBLPRVHI"));
             PostDocumentFields(*supplier, QStringLiteral("CDGOPRV;CDGOCTA"), QVariantList{headerParty, kSuppliers}, 2,
                                {QStringLiteral("CMP") + mm(month)}, QStringLiteral("+"), {purchases}, true, context);
+            ts->store()->executeUpdate(
+                QStringLiteral("UPDATE TBLKONDC SET STATDCT = 'C' WHERE FNTEDCT = ? AND PREFDCT = ? AND CBTEDCT = ?"),
+                {r.source, r.prefix, r.number});
         }
     }
 
@@ -370,7 +377,7 @@ protected:
         r.receiving = "01";
         r.in = 1;
         stockLine(own, r, 3);
-        r = {"DP", "03", "000001", QDate(2024, 3, 10), kGroup, 0, 100, "14", "GLOBAL"};
+        r = {"DP", "03", "000001", QDate(2024, 3, 10), kGroup, 0, 100, "47", "GLOBAL"};
         r.giving = "01";
         r.out = 1;
         stockLine(own, r, 3, "S1");

@@ -28,7 +28,9 @@ enum class ResetKind
 {
     Ledger,
     Stock,
-    Order,
+    // The order lines: worked out whole from their documents once the
+    // periods are posted (OrderLineRebuild), never emptied by month.
+    Rebuilt,
 };
 
 struct ResetTable
@@ -54,13 +56,13 @@ const ResetTable kResetTables[] = {
     {"TBLINVHB", "Inventario Por Bodega", ResetKind::Stock},
     {"TBLINVMC", "Mercancia en Consignación", ResetKind::Stock},
     {"TBLINVRC", "Mercancia Recibida en Consignación", ResetKind::Stock},
-    {"TBLPDCIT", "Documentos Consignados", ResetKind::Order},
-    {"TBLOCPIT", "Ordenes de Compra", ResetKind::Order},
+    {"TBLPDCIT", "Documentos Consignados", ResetKind::Rebuilt},
+    {"TBLOCPIT", "Ordenes de Compra", ResetKind::Rebuilt},
 };
 constexpr int kResetCount = int(sizeof(kResetTables) / sizeof(kResetTables[0]));
 
 // The SET list that empties period m of a table; empty when the period moves
-// nothing there (the order lines keep no closing period).
+// nothing there (the order lines).
 QStringList resetColumns(const QString& table, ResetKind kind, int period)
 {
     QStringList set;
@@ -99,38 +101,16 @@ QStringList resetColumns(const QString& table, ResetKind kind, int period)
             zero(QString::fromLatin1(stem) + MonthDigits(period));
         break;
     }
-    case ResetKind::Order:
-        // Only the period's own movements: the later months keep theirs, and
-        // their openings are rolled on again after the re-posting.
-        if (!closing) {
-            for (const char* stem : {"MDBU", "MCRU", "MDBV", "MCRV"})
-                zero(QString::fromLatin1(stem) + MonthDigits(period));
-        }
+    case ResetKind::Rebuilt:
         break;
     }
     return set;
 }
 
-// The pending balance of an order line after month last, carried from the
-// opening of month first: a customer's line grows with what it takes, a
-// purchase order's shrinks as its goods arrive.
-QString carriedOrder(int first, int last, const HistoryColumnStems& stems, bool purchase)
-{
-    QString e = HistoryColumnsForMonth(first, stems).opening;
-    for (int k = first; k <= last; ++k) {
-        const HistoryMonthColumns c = HistoryColumnsForMonth(k, stems);
-        e = purchase ? QStringLiteral("((") + e + QStringLiteral(" - ") + c.debit + QStringLiteral(") + ") + c.credit +
-                           QLatin1Char(')')
-                     : QStringLiteral("((") + e + QStringLiteral(" + ") + c.debit + QStringLiteral(") - ") + c.credit +
-                           QLatin1Char(')');
-    }
-    return e;
-}
-
 // After a month's re-posting, what follows from its balances in every row,
 // moved or not: the closing balance from the year-end balance and the
-// closing movements the row keeps; the order lines' later openings.
-QStringList cascadeColumns(const QString& table, ResetKind kind, int period)
+// closing movements the row keeps.
+QStringList cascadeColumns(ResetKind kind)
 {
     QStringList set;
     switch (kind) {
@@ -141,16 +121,8 @@ QStringList cascadeColumns(const QString& table, ResetKind kind, int period)
         set << QStringLiteral("CLOSEU = (SALDOU + MDBUCLOS) - MCRUCLOS")
             << QStringLiteral("CLOSE = (SALDOV + MDBCLOSE) - MCRCLOSE");
         break;
-    case ResetKind::Order: {
-        const bool purchase = table == QLatin1String("TBLOCPIT");
-        for (int k = period; k <= 12; ++k) {
-            set << PendingColumnForMonth(QStringLiteral("SANU"), QStringLiteral("SALDOU"), k) + QStringLiteral(" = ") +
-                       carriedOrder(period, k, StockUnitStems(), purchase);
-            set << PendingColumnForMonth(QStringLiteral("SANV"), QStringLiteral("SALDOV"), k) + QStringLiteral(" = ") +
-                       carriedOrder(period, k, StockValueStems(), purchase);
-        }
+    case ResetKind::Rebuilt:
         break;
-    }
     }
     return set;
 }
@@ -234,6 +206,7 @@ RepostPeriod RecalcRun::periodOf(int period, bool closingAlone) const
     if (m_lines)
         p.linesTable = m_lines->table();
     p.ledgerOfYear = m_ledgerOfYear;
+    p.finishedByRun = true;
     return p;
 }
 
@@ -249,6 +222,12 @@ void RecalcRun::processPeriod(int period, bool closingAlone)
     // The reset, the re-posting and what follows are one unit: a failure
     // anywhere leaves the period as it was.
     data::Transaction unit(m_store);
+    // A period run alone works its documents' values and costs out at its
+    // end, the costs from the stock as it stood before its reset; the whole
+    // year once, after every period.
+    std::unique_ptr<StockBaseline> baseline;
+    if (!m_ledgerOfYear)
+        baseline = std::make_unique<StockBaseline>(*m_run.year);
     for (int i = 0; i < kResetCount; ++i) {
         const ResetTable& t = kResetTables[i];
         const QString table = QString::fromLatin1(t.table);
@@ -274,14 +253,16 @@ void RecalcRun::processPeriod(int period, bool closingAlone)
         }
         if (period < kClosingMonth) {
             for (const ResetTable& t : kResetTables) {
-                if (m_ledgerOfYear && t.yearForm)
+                if ((m_ledgerOfYear && t.yearForm) || t.kind == ResetKind::Rebuilt)
                     continue;
                 const QString table = QString::fromLatin1(t.table);
                 m_store.executeUpdate(QStringLiteral("UPDATE ") + m_store.schema(table)->view + QStringLiteral(" SET ") +
-                                          cascadeColumns(table, t.kind, period).join(QStringLiteral(", ")),
+                                          cascadeColumns(t.kind).join(QStringLiteral(", ")),
                                       {}, table);
             }
         }
+        if (baseline)
+            MonthReposting(*m_run.year, periodOf(period, closingAlone)).FinishRun();
     } catch (const data::DataError& e) {
         throw RecalcPeriodFailure{kRecalcPeriodFailed + RecalcPeriodName(period) + QLatin1Char('\n') + e.message()};
     } catch (const std::exception& e) {
@@ -297,6 +278,7 @@ void RecalcRun::processYear(const QList<int>& periods)
     // it was.
     data::Transaction unit(m_store);
     const int first = periods.first();
+    const StockBaseline baseline(*m_run.year);
     tell(kRecalcProcessing + RecalcPeriodName(first), kRecalcPreparing + QString::fromUtf8(kResetTables[0].caption), 0,
          kResetCount);
     try {
@@ -312,6 +294,12 @@ void RecalcRun::processYear(const QList<int>& periods)
     m_ledgerOfYear = true;
     for (int period : periods)
         processPeriod(period, false);
+    try {
+        MonthReposting(*m_run.year, periodOf(first, false)).FinishRun();
+    } catch (const data::DataError& e) {
+        throw RecalcPeriodFailure{kRecalcPeriodFailed + RecalcPeriodName(periods.last()) + QLatin1Char('\n') +
+                                  e.message()};
+    }
     m_lines.reset();
     MonthReposting::DropYearTables(*m_run.year);
     unit.commit();
@@ -449,9 +437,15 @@ void UpdateNetUnitsSold(data::Connection& year)
     auto store = year.store();
     const QString items = store->schema(QStringLiteral("TBLINVCB"))->view;
     const QString lines = store->schema(QStringLiteral("TBLKONTR"))->view;
+    // The units each sale took out of stock (an invoice, a remission) less
+    // those its returns brought back, as their postings count them: the
+    // stock lines alone, on the inventory accounts (an invoice's
+    // consumption-tax line names the item too, on an account of its own).
     const QString units = QStringLiteral("COALESCE((SELECT SUM(l.CANSMVI - l.CANEMVI) FROM ") + lines +
-                          QStringLiteral(" l WHERE l.ORITMVK IN ('43', '46') AND l.CDGOINT = ") + items +
-                          QStringLiteral(".CDGOINV), 0)");
+                          QStringLiteral(" l JOIN TBLKONCB a ON a.CDGOCTA = l.CDGOCTA WHERE a.IFSECTA = '") +
+                          kInterfaceInventory + QStringLiteral("' AND l.ORITMVK IN ('") + kSalesReturnOrigin +
+                          QStringLiteral("', '") + kSalesInvoiceOrigin + QStringLiteral("', '") + kRemissionOrigin +
+                          QStringLiteral("') AND l.CDGOINT = ") + items + QStringLiteral(".CDGOINV), 0)");
     store->executeUpdate(QStringLiteral("UPDATE ") + items + QStringLiteral(" SET UVHIMIN3 = ") +
                              store->dialect().round(units, 0) + QStringLiteral(" WHERE TIPOMIN = 'D'"),
                          {}, QStringLiteral("TBLINVCB"));

@@ -1,5 +1,7 @@
 #include "admin/rules/MonthReposting.h"
 
+#include "admin/rules/OrderLineRebuild.h"
+
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/ZavUtils.h"
@@ -14,21 +16,17 @@
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
 #include "platform/os/SystemLocale.h"
+#include "purchasing/rules/ReceiptAccounting.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSet>
+#include <map>
 
 namespace zav {
 
 namespace {
 
-// Origins of a line (ORITMVK) whose rules the pass applies.
-const QString kPaymentVoucher = QStringLiteral("01");
-const QString kCashReceipt = QStringLiteral("09");
-const QString kGoodsReceipt = QStringLiteral("11");
-const QString kSupplierReturn = QStringLiteral("14");
-const QString kSalesReturn = QStringLiteral("43");
-const QString kSalesInvoice = QStringLiteral("46");
 // Stock kinds of an inventory account.
 const QString kOwnStock = QStringLiteral("P");
 const QString kGivenOnConsignment = QStringLiteral("C");
@@ -47,6 +45,8 @@ const QString kWork = QStringLiteral("zav_repost_work");
 const QString kKinds = QStringLiteral("zav_repost_kinds");
 // The run's copy of the movement lines (RepostLines).
 const QString kRepostLines = QStringLiteral("zav_repost_lines");
+// The run's copy of the year's sales-return stock lines (RepostLines).
+const QString kReturnedSales = QStringLiteral("zav_repost_returned_sales");
 
 } // namespace
 
@@ -76,6 +76,16 @@ RepostLines::RepostLines(data::Connection& connection, const QDate& from, const 
                          {from, to}, QStringLiteral("TBLKONTR"));
     store->execute(QStringLiteral("CREATE INDEX ") + kRepostLines + QStringLiteral("_date ON ") + kRepostLines +
                    QStringLiteral(" (FECHMVK)"));
+    // A return gives its sale back in the month of its invoice, so every
+    // month's pass reads the returns of the whole year: they are copied once
+    // here instead of each pass walking all the year's lines for them.
+    store->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kReturnedSales);
+    store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kReturnedSales + QStringLiteral(" AS SELECT * FROM ") +
+                   lines + QStringLiteral(" WHERE 1 = 0"));
+    store->executeUpdate(QStringLiteral("INSERT INTO ") + kReturnedSales + QStringLiteral(" SELECT * FROM ") + lines +
+                             QStringLiteral(" WHERE ORITMVK = ? AND CANEMVI > 0 AND FECHMVK >= ? AND FECHMVK <= ?"),
+                         {QString(kSalesReturnOrigin), QDate(from.year(), 1, 1), QDate(from.year(), 12, 31)},
+                         QStringLiteral("TBLKONTR"));
     // The server gathers no statistics of a temporary table by itself:
     // without them it would plan every pass's joins blind.
     if (store->dialect().engine() != data::Dialect::Engine::Sqlite)
@@ -86,6 +96,7 @@ RepostLines::~RepostLines()
 {
     try {
         m_connection.store()->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kRepostLines);
+        m_connection.store()->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kReturnedSales);
     } catch (...) {
         // A temporary table goes with the connection anyway.
     }
@@ -224,30 +235,63 @@ QString kindRule(const QString& alias)
            QStringLiteral("' ELSE '' END)");
 }
 
+// What the sales document line behind a stock line of its document (doc:
+// the columns of its source, prefix and number; then its item, warehouse,
+// order and the order's line) sold, for
+// each of its units: its gross value over its units, as the sale posts
+// it. Several document lines of one such key share it by their units.
+QString soldPerUnit(const char* table, const char* doc, const char* units, const char* value, const char* order,
+                    const char* sequence, const char* warehouse)
+{
+    const QStringList key = QString::fromLatin1(doc).split(QLatin1Char(','));
+    auto f = [](const char* column) -> QString { return QStringLiteral("f.") + QString::fromLatin1(column); };
+    return QStringLiteral("(SELECT SUM(") + f(value) + QStringLiteral(") / NULLIF(SUM(") + f(units) +
+           QStringLiteral("), 0) FROM ") + QString::fromLatin1(table) + QStringLiteral(" f WHERE f.") + key[0] +
+           QStringLiteral(" = l.FNTEMVK AND f.") + key[1] + QStringLiteral(" = l.PREFMVK AND f.") + key[2] +
+           QStringLiteral(" = l.CBTEMVK AND f.CDGOINV = l.CDGOINT AND COALESCE(") + f(warehouse) +
+           QStringLiteral(", '') = CASE WHEN l.BODEMVI <> '' THEN l.BODEMVI ELSE l.BODDMVI END AND COALESCE(") +
+           f(order) + QStringLiteral(", '') = COALESCE(l.NPEDMVI, '') AND COALESCE(") + f(sequence) +
+           QStringLiteral(", '') = COALESCE(l.NUCJMVK, ''))");
+}
+
 // The sums a stock history takes from its lines, by column stem: sold and
-// bought units and values by the line's origin, then the movement.
+// bought units and values by the line's origin, then the movement. A sale
+// (an invoice, a remission) sells its units at the gross value of its
+// document's line; a sales return gives the sale back in the month of its
+// invoice (postReturnedSales), not in its own.
 QList<std::pair<QString, QString>> stockColumns()
 {
     const QString origin = QStringLiteral("l.ORITMVK");
     auto byOrigin = [&origin](const QString& code, const QString& value) -> QString {
         return QStringLiteral(" WHEN '") + code + QStringLiteral("' THEN ") + value;
     };
-    const QString soldUnits = QStringLiteral("CASE ") + origin + byOrigin(kSalesInvoice, QStringLiteral("l.CANSMVI")) +
-                              byOrigin(kSalesReturn, QStringLiteral("-l.CANEMVI")) + QStringLiteral(" ELSE 0 END");
+    const QString invoiceUnit =
+        soldPerUnit("TBLFACIT", "FNTEFAC,PREFFAC,CBTEFAC", "CANSFAC", "VTVTFAC", "NPEDFAC", "SEQUFAC", "BODEFAC");
+    const QString remissionUnit =
+        soldPerUnit("TBLREMIT", "FUENTE,PREFIJO,CBNTE", "CANSREM", "VTVTREM", "NPEDREM", "SEQUREM", "BODEREM");
+    const QString soldUnits = QStringLiteral("CASE ") + origin + byOrigin(kSalesInvoiceOrigin, QStringLiteral("l.CANSMVI")) +
+                              byOrigin(kRemissionOrigin, QStringLiteral("l.CANSMVI")) + QStringLiteral(" ELSE 0 END");
     const QString soldValue = QStringLiteral("CASE ") + origin +
-                              byOrigin(kSalesInvoice, QStringLiteral("l.PVTAMVI * l.CANSMVI")) +
-                              byOrigin(kSalesReturn, QStringLiteral("-(l.PVTAMVI * l.CANEMVI)")) +
+                              byOrigin(kSalesInvoiceOrigin, QStringLiteral("COALESCE(") + invoiceUnit +
+                                                                QStringLiteral(", l.PVTAMVI) * l.CANSMVI")) +
+                              byOrigin(kRemissionOrigin, QStringLiteral("COALESCE(") + remissionUnit +
+                                                             QStringLiteral(", l.PVTAMVI) * l.CANSMVI")) +
                               QStringLiteral(" ELSE 0 END");
-    const QString boughtUnits = QStringLiteral("CASE ") + origin + byOrigin(kGoodsReceipt, QStringLiteral("l.CANEMVI")) +
-                                byOrigin(kSupplierReturn, QStringLiteral("-l.CANSMVI")) + QStringLiteral(" ELSE 0 END");
+    const QString boughtUnits = QStringLiteral("CASE ") + origin + byOrigin(kGoodsReceiptOrigin, QStringLiteral("l.CANEMVI")) +
+                                byOrigin(kReturnToSupplierOrigin, QStringLiteral("-l.CANSMVI")) + QStringLiteral(" ELSE 0 END");
     const QString boughtValue = QStringLiteral("CASE ") + origin +
-                                byOrigin(kGoodsReceipt, QStringLiteral("l.VRDBMVK")) +
-                                byOrigin(kSupplierReturn, QStringLiteral("-l.VRCRMVK")) + QStringLiteral(" ELSE 0 END");
+                                byOrigin(kGoodsReceiptOrigin, QStringLiteral("l.VRDBMVK")) +
+                                byOrigin(kReturnToSupplierOrigin, QStringLiteral("-l.VRCRMVK")) + QStringLiteral(" ELSE 0 END");
+    // A transfer moves stock at its value's size whatever its sign.
+    auto moved = [&](const char* column) -> QString {
+        return QStringLiteral("CASE ") + origin + byOrigin(kWarehouseTransferOrigin, QStringLiteral("ABS(l.%1)").arg(QLatin1String(column))) +
+               QStringLiteral(" ELSE l.") + QLatin1String(column) + QStringLiteral(" END");
+    };
     return {
         {QStringLiteral("UNDVEN"), soldUnits},           {QStringLiteral("VLRVEN"), soldValue},
         {QStringLiteral("UNDCMP"), boughtUnits},         {QStringLiteral("VLRCMP"), boughtValue},
-        {QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")}, {QStringLiteral("MDBV"), QStringLiteral("l.VRDBMVK")},
-        {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")}, {QStringLiteral("MCRV"), QStringLiteral("l.VRCRMVK")}};
+        {QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")}, {QStringLiteral("MDBV"), moved("VRDBMVK")},
+        {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")}, {QStringLiteral("MCRV"), moved("VRCRMVK")}};
 }
 
 QStringList stockSums()
@@ -280,14 +324,37 @@ QString quoted(const QString& code)
     return QLatin1Char('\'') + code + QLatin1Char('\'');
 }
 
+// Whether a line posts its third party (TBLKONTH): the item lines of goods
+// receipts and returns to suppliers carry the supplier's NIT whatever their
+// account, and post it only when the account takes a third party.
+QString postsThirdParty(const data::Dialect& d, const QString& alias)
+{
+    return QStringLiteral("NOT (") + alias + QStringLiteral(".ORITMVK IN (") + quoted(kGoodsReceiptOrigin) +
+           QStringLiteral(", ") + quoted(kReturnToSupplierOrigin) + QStringLiteral(") AND ") + alias +
+           QStringLiteral(".CDGOINT <> '' AND EXISTS (SELECT 1 FROM TBLKONCB ta WHERE ta.CDGOCTA = ") + alias +
+           QStringLiteral(".CDGOCTA AND ta.IFSECTA = ") + quoted(kInterfaceInventory) +
+           QStringLiteral(" AND (ta.PAGTCTA IS NULL OR ta.PAGTCTA <> ") + d.booleanLiteral(true) + QStringLiteral(")))");
+}
+
+// Whether a line moves its account's history (TBLKONHI) and its stock by
+// account (TBLINVHI): not the rows of a transfer of an item costed by
+// account, which stays on its group's account while only its warehouse
+// changes.
+QString movesAccount(const data::Dialect& d, const QString& alias)
+{
+    return QStringLiteral("NOT (") + alias + QStringLiteral(".ORITMVK = ") + quoted(kWarehouseTransferOrigin) +
+           QStringLiteral(" AND EXISTS (SELECT 1 FROM TBLINVCB gi WHERE gi.CDGOINV = ") + alias +
+           QStringLiteral(".CDGOINT AND gi.TPCSMIN = ") + d.booleanLiteral(true) + QStringLiteral("))");
+}
+
 // A cash receipt's or payment voucher's line without a party posts as one
 // of its concepts, into the ledger histories alone, as the receipt's own
 // posting does: it names no customer or supplier history, open document or
 // reference. The condition on a line l that leaves it out.
 QString NoReceiptConceptLine()
 {
-    return QStringLiteral("NOT (l.ORITMVK IN (") + quoted(kCashReceipt) + QStringLiteral(", ") +
-           quoted(kPaymentVoucher) + QStringLiteral(") AND l.CDGOINT = '')");
+    return QStringLiteral("NOT (l.ORITMVK IN (") + quoted(kCashReceiptOrigin) + QStringLiteral(", ") +
+           quoted(kPaymentVoucherOrigin) + QStringLiteral(") AND l.CDGOINT = '')");
 }
 
 } // namespace
@@ -308,6 +375,8 @@ RepostOutcome MonthReposting::RepostMonthMovements()
     PostPartnerDocument(false);
     PostInventoryLine();
     RecomputeCostsAndPrices();
+    if (!m_period.finishedByRun)
+        rederiveDocumentsAndOrders();
     unit.commit();
     return m_outcome;
 }
@@ -356,21 +425,26 @@ QString headerAmounts()
 {
     const QString origin = QStringLiteral("l.ORITMVK");
     const QString type = interfaceOf(QStringLiteral("l"));
-    const QString documentOrigins = origin + QStringLiteral(" IN ('") + kCashReceipt + QStringLiteral("', '") +
-                                    kGoodsReceipt + QStringLiteral("', '") + kSupplierReturn + QStringLiteral("')");
-    const QString payment = origin + QStringLiteral(" = '") + kPaymentVoucher + QLatin1Char('\'');
+    // The receipts to cash and the goods receipts and returns to suppliers
+    // (their withholding lines too) count apart the lines without party.
+    const QString documentOrigins = origin + QStringLiteral(" IN ('") + kCashReceiptOrigin + QStringLiteral("', '") +
+                                    kGoodsReceiptOrigin + QStringLiteral("', '") + kSupplierReturnWithholdingOrigin +
+                                    QStringLiteral("', '") + kReturnToSupplierOrigin + QStringLiteral("')");
+    const QString payment = origin + QStringLiteral(" = '") + kPaymentVoucherOrigin + QLatin1Char('\'');
     const QString noParty = QStringLiteral("l.CDGOINT = ''");
     const QString payables = type + QStringLiteral(" = '") + kInterfacePayables + QLatin1Char('\'');
-    const QString receivables = type + QStringLiteral(" = '") + kInterfaceReceivables + QLatin1Char('\'');
     // Lines without partner, and partner lines, by the voucher's origin.
+    // The partner amounts count only where the header names no customer or
+    // supplier: a cash receipt or payment voucher of a third party, whose
+    // window counts apart the lines without third party.
+    const QString treasury = origin + QStringLiteral(" IN ('") + kCashReceiptOrigin + QStringLiteral("', '") +
+                             kPaymentVoucherOrigin + QStringLiteral("')");
     const QString other = QStringLiteral("(") + documentOrigins + QStringLiteral(" AND ") + noParty +
                           QStringLiteral(") OR (") + payment + QStringLiteral(" AND (") + noParty +
                           QStringLiteral(" OR NOT ") + payables + QStringLiteral("))");
-    const QString partner = QStringLiteral("(") + documentOrigins + QStringLiteral(" AND NOT ") + noParty +
-                            QStringLiteral(" AND l.NITBMVK = '') OR (") + payment + QStringLiteral(" AND (") +
-                            noParty + QStringLiteral(" OR NOT ") + payables + QStringLiteral(") AND ") +
-                            receivables + QStringLiteral(") OR (") + payment + QStringLiteral(" AND NOT ") + noParty +
-                            QStringLiteral(" AND ") + payables + QStringLiteral(")");
+    const QString partner = QStringLiteral("(") + treasury + QStringLiteral(" AND COALESCE(l.NITBMVK, '') = '') OR (NOT ") +
+                            treasury + QStringLiteral(" AND ") + documentOrigins + QStringLiteral(" AND NOT ") +
+                            noParty + QStringLiteral(" AND l.NITBMVK = '')");
     auto when = [](const QString& condition, const QString& column) -> QString {
         return QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN ") + column +
                QStringLiteral(" ELSE 0 END");
@@ -399,12 +473,12 @@ HeaderValues headerValues(const QString& clpr, const QString& cheque)
     // A cash receipt's partner debit is all but its last line; a header
     // naming its customer or supplier keeps the other amounts.
     v.otherDebit = QStringLiteral("CASE WHEN ") + clpr + QStringLiteral(" = '' THEN (CASE WHEN ") + value(7) +
-                   QStringLiteral(" = '") + kCashReceipt + QStringLiteral("' THEN ") + v.debit + QStringLiteral(" - ") +
+                   QStringLiteral(" = '") + kCashReceiptOrigin + QStringLiteral("' THEN ") + v.debit + QStringLiteral(" - ") +
                    value(8) + QStringLiteral(" ELSE ") + sum(3) + QStringLiteral(" END) ELSE ") + sum(4) +
                    QStringLiteral(" END");
     // A payment voucher's credit less the cheque drawn for it, whoever the
     // header names.
-    v.otherCredit = QStringLiteral("CASE WHEN ") + value(7) + QStringLiteral(" = '") + kPaymentVoucher +
+    v.otherCredit = QStringLiteral("CASE WHEN ") + value(7) + QStringLiteral(" = '") + kPaymentVoucherOrigin +
                     QStringLiteral("' THEN ") + v.credit + QStringLiteral(" - ") + cheque +
                     QStringLiteral(" WHEN ") + clpr + QStringLiteral(" = '' THEN ") + sum(5) + QStringLiteral(" ELSE ") +
                     sum(6) + QStringLiteral(" END");
@@ -548,22 +622,24 @@ void MonthReposting::RepostYearLedger()
         const QStringList sums = ledgerSums(d, m_period.context);
         store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kYearLedger +
                        QStringLiteral(" AS SELECT l.CDGOCTA AS A, l.NITBMVK AS N, l.CDGOANA AS G, l.CDGOCCTO AS C, "
-                                      "0 AS B, l.VRDBMVK AS D, l.VRCRMVK AS R FROM TBLKONTR l WHERE 1 = 0"));
+                                      "0 AS B, 0 AS H, l.VRDBMVK AS D, l.VRCRMVK AS R FROM TBLKONTR l WHERE 1 = 0"));
         Sql s;
         s << QStringLiteral("INSERT INTO ") << kYearLedger
-          << QStringLiteral(" (A, N, G, C, B, D, R) SELECT x.A, x.N, x.G, x.C, x.B, SUM(x.D), SUM(x.R) FROM (SELECT ")
+          << QStringLiteral(" (A, N, G, C, B, H, D, R) SELECT x.A, x.N, x.G, x.C, x.B, x.H, SUM(x.D), SUM(x.R) FROM (SELECT ")
           // The account as an expression: grouped by the plain column,
           // SQLite would walk the lines in the account index's order, one
           // random read per line, instead of reading them in a row and
           // sorting.
           << d.concat(QStringLiteral("l.CDGOCTA"), QStringLiteral("''"))
-          << QStringLiteral(" AS A, l.NITBMVK AS N, l.CDGOANA AS G, l.CDGOCCTO AS C, ")
-          << yearBucket(QStringLiteral("l")) << QStringLiteral(" AS B, ") << sums[0] << QStringLiteral(" AS D, ")
+          << QStringLiteral(" AS A, CASE WHEN ") << postsThirdParty(d, QStringLiteral("l"))
+          << QStringLiteral(" THEN l.NITBMVK ELSE '' END AS N, l.CDGOANA AS G, l.CDGOCCTO AS C, ")
+          << yearBucket(QStringLiteral("l")) << QStringLiteral(" AS B, CASE WHEN ") << movesAccount(d, QStringLiteral("l"))
+          << QStringLiteral(" THEN 1 ELSE 0 END AS H, ") << sums[0] << QStringLiteral(" AS D, ")
           << sums[1] << QStringLiteral(" AS R FROM TBLKONTR l WHERE l.FECHMVK >= ");
         s.bind(m_period.from);
         s << QStringLiteral(" AND l.FECHMVK <= ");
         s.bind(m_period.to);
-        s << QStringLiteral(") x WHERE x.B > 0 GROUP BY x.A, x.N, x.G, x.C, x.B");
+        s << QStringLiteral(") x WHERE x.B > 0 GROUP BY x.A, x.N, x.G, x.C, x.B, x.H");
         run(s, QStringLiteral("TBLKONHI"));
     }
     // Third parties the year's lines name but TBLKONTC lacks (the closing
@@ -580,7 +656,7 @@ void MonthReposting::RepostYearLedger()
         run(s, QStringLiteral("TBLKONTC"));
     }
     const QStringList account{QStringLiteral("CDGOCTA")};
-    yearLedgerTable(QStringLiteral("TBLKONHI"), account, {QStringLiteral("A")}, QString(), false);
+    yearLedgerTable(QStringLiteral("TBLKONHI"), account, {QStringLiteral("A")}, QStringLiteral("H = 1"), false);
     yearLedgerTable(QStringLiteral("TBLKONTH"), {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA")},
                     {QStringLiteral("A"), QStringLiteral("N")}, QStringLiteral("N <> ''"), true);
     yearLedgerTable(QStringLiteral("TBLANAHI"), {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOANA")},
@@ -624,7 +700,7 @@ void MonthReposting::yearHeaders()
     };
     const QString sums = QStringLiteral("SUM(x.A1), SUM(x.A2), SUM(x.A3), SUM(x.A4), SUM(x.A5), SUM(x.A6), MAX(CASE WHEN "
                                         "x.O IN ('") +
-                         kCashReceipt + QStringLiteral("', '") + kPaymentVoucher +
+                         kCashReceiptOrigin + QStringLiteral("', '") + kPaymentVoucherOrigin +
                          QStringLiteral("') THEN 1 ELSE 0 END), MIN(x.D), ");
     // Grouped by the voucher alone, the lines are read in the voucher
     // index's order with no sort of a million rows; nearly every voucher
@@ -1042,15 +1118,6 @@ void MonthReposting::rollLedgerBalances(const QString& table)
     QStringList set;
     for (int k = m_month; k <= 12; ++k)
         set << col(table, HistoryColumnsForMonth(k).closing) + QStringLiteral(" = ") + carried(m_month, k);
-    // An open document's value follows its balance by what the period
-    // changed: the re-posted movement replaces the one it had.
-    for (const char* value : {"VALOMFC", "VALOMFP"}) {
-        if (hasField(*schema, QString::fromLatin1(value))) {
-            const QString v = col(table, QString::fromLatin1(value));
-            set << v + QStringLiteral(" = ") + v + QStringLiteral(" + (") + carried(m_month, 12) +
-                       QStringLiteral(" - SALDO)");
-        }
-    }
     Sql s;
     s << QStringLiteral("UPDATE ") << schema->view << QStringLiteral(" SET ") << set.join(QStringLiteral(", "));
     run(s, table);
@@ -1065,13 +1132,15 @@ MonthReposting::HistoryLines MonthReposting::historyLines(const QString& table, 
         h.condition << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = ")
                     << quoted(kind);
     };
+    const data::Dialect& d = m_connection.store()->dialect();
     if (name == QLatin1String("TBLKONHI")) {
         h.keys = {QStringLiteral("CDGOCTA")};
         h.lineKeys = {QStringLiteral("l.CDGOCTA")};
+        h.condition << QStringLiteral(" AND ") << movesAccount(d, QStringLiteral("l"));
     } else if (name == QLatin1String("TBLKONTH")) {
         h.keys = {QStringLiteral("CDGOCTA"), QStringLiteral("NITBCTA")};
         h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.NITBMVK")};
-        h.condition << QStringLiteral(" AND l.NITBMVK <> ''");
+        h.condition << QStringLiteral(" AND l.NITBMVK <> '' AND ") << postsThirdParty(d, QStringLiteral("l"));
     } else if (name == QLatin1String("TBLANAHI")) {
         h.keys = {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOANA")};
         h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOANA")};
@@ -1091,7 +1160,7 @@ MonthReposting::HistoryLines MonthReposting::historyLines(const QString& table, 
         h.lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT")};
         partner(QString(kInterfaceInventory));
         h.condition << QStringLiteral(" AND ") << (inlineKinds ? kindRule(QStringLiteral("l")) : kindOf(QStringLiteral("l")))
-                    << QStringLiteral(" <> ''");
+                    << QStringLiteral(" <> '' AND ") << movesAccount(d, QStringLiteral("l"));
         h.sums = stockSums();
         h.debit = 6;
         h.credit = 8;
@@ -1234,7 +1303,10 @@ void MonthReposting::PostPartnerDocument(bool customers)
         return;
 
     const QStringList bad = badReferences(customers);
+    // A line of nothing (an annulled document's) moves no document: the
+    // annulment took what it posted away and the document with it.
     Sql documentLines = partnerLines;
+    documentLines << QStringLiteral(" AND NOT (l.VRDBMVK = 0 AND l.VRCRMVK = 0)");
     if (!bad.isEmpty()) {
         QVariantList values;
         for (const QString& b : bad)
@@ -1258,135 +1330,187 @@ void MonthReposting::PostPartnerDocument(bool customers)
                            QStringLiteral("PREF") + tag, QStringLiteral("NUDO") + tag, QStringLiteral("VCTO") + tag};
     const QStringList lineKeys{QStringLiteral("l.CDGOINT"), part(kReferenceType), part(kReferencePrefix),
                                part(kReferenceNumber), due};
-    postLedgerTable(table, keys, lineKeys, documentLines);
-
-    // What the document keeps of the lines that posted it: the last line's
-    // voucher and date, its account and cost centre; the value of the line
-    // that created it; for customers the VAT of the invoice.
     const auto schema = store->schema(table);
     const QString docs = schema->view;
     const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
-    // The last line of each document, in the order the lines are walked,
-    // among those extra keeps, with the values asked: one pass over the
-    // lines into the work table, V1..Vm by key.
-    const QString walked = QStringLiteral("l.FNTEMVK DESC, l.PREFMVK DESC, l.CBTEMVK DESC, l.FECHMVK DESC, l.") + recno +
-                           QStringLiteral(" DESC");
-    auto lastLines = [&](const QString& extra, const QList<std::pair<QString, data::FieldType>>& values) {
-        QList<data::FieldType> types;
-        QStringList selected;
-        for (qsizetype i = 0; i < lineKeys.size(); ++i)
-            selected << lineKeys[i] + QStringLiteral(" AS K%1").arg(i + 1);
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            types << values[i].second;
-            selected << values[i].first + QStringLiteral(" AS V%1").arg(i + 1);
-        }
-        const QStringList names = createWork(table, keys, types, QStringLiteral("V"));
-        Sql s;
-        s << QStringLiteral("INSERT INTO ") << kWork << QStringLiteral(" (") << names.join(QStringLiteral(", "))
-          << QStringLiteral(") SELECT ") << names.join(QStringLiteral(", ")) << QStringLiteral(" FROM (SELECT ")
-          << selected.join(QStringLiteral(", ")) << QStringLiteral(", ROW_NUMBER() OVER (PARTITION BY ")
-          << lineKeys.join(QStringLiteral(", ")) << QStringLiteral(" ORDER BY ") << walked
-          << QStringLiteral(") AS RN FROM ") << lines() << documentLines << extra
-          << QStringLiteral(") x WHERE x.RN = 1");
-        run(s, table);
-        indexWork(int(keys.size()));
-    };
-    const QString match = workMatch(docs, keys);
-    auto lastOf = [&](int value) -> QString {
-        return QStringLiteral("(SELECT w.V%1 FROM ").arg(value) + kWork + QStringLiteral(" w WHERE 1 = 1") + match +
-               QLatin1Char(')');
-    };
-    const QString exists = workRows(docs, keys);
-    const data::FieldType text = data::FieldType::Character;
-    const data::FieldType date = data::FieldType::Date;
-    const data::FieldType amount = data::FieldType::Double;
-    const QDate y2k(2000, 12, 31);
-    lastLines({}, {{QStringLiteral("l.FNTEMVK"), text},
-                   {QStringLiteral("l.PREFMVK"), text},
-                   {QStringLiteral("l.CBTEMVK"), text},
-                   {QStringLiteral("l.CDGOCTA"), text},
-                   {QStringLiteral("l.FECHMVK"), date},
-                   {QStringLiteral("l.CDGOCCTO"), text}});
-    Sql s;
-    s << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET ORFT") << tag << QStringLiteral(" = ") << lastOf(1)
-      << QStringLiteral(", ORPR") << tag << QStringLiteral(" = ") << lastOf(2) << QStringLiteral(", ORDC") << tag
-      << QStringLiteral(" = ") << lastOf(3) << QStringLiteral(", CODK") << tag << QStringLiteral(" = ") << lastOf(4)
-      << QStringLiteral(", ORFC") << tag << QStringLiteral(" = CASE WHEN ") << lastOf(5) << QStringLiteral(" > ");
-    s.bind(y2k);
-    s << QStringLiteral(" THEN ") << lastOf(5) << QStringLiteral(" ELSE ORFC") << tag << QStringLiteral(" END");
+    // The documents the table lacks are made by the posting below: those
+    // after the last record number there is now.
+    qint64 last = 0;
+    store->executeRows(QStringLiteral("SELECT MAX(") + recno + QStringLiteral(") FROM ") + schema->physical, {},
+                       [&](const QSqlQuery& row) { last = row.value(0).toLongLong(); });
+    postLedgerTable(table, keys, lineKeys, documentLines);
+
+    // What a document keeps of the lines that made and settled it (the
+    // origin of the last line, its creation date and initial value, its VAT,
+    // the cost centre) is what each document's own posting wrote, which the
+    // lines alone do not tell: it stays as it is. A document the table
+    // lacked takes it as the lines that made it wrote it: its creation from
+    // the line whose own voucher is the document (else the first line), its
+    // origin from the last line; a sales invoice's line names the document
+    // itself, dated on its due date.
+    const QString header = QStringLiteral("(SELECT h.%1 FROM TBLKONDC h WHERE h.FNTEDCT = l.FNTEMVK AND "
+                                          "h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK)");
+    const QString invoice = QStringLiteral("(SELECT f.%1 FROM TBLFACCB f WHERE f.FNTEFAC = l.FNTEMVK AND "
+                                           "f.PREFFAC = l.PREFMVK AND f.CBTEFAC = l.CBTEMVK)");
+    Sql madeLines;
+    madeLines << QStringLiteral("SELECT ") << lineKeys.join(QStringLiteral(", "))
+         << QStringLiteral(", l.FNTEMVK, l.PREFMVK, l.CBTEMVK, l.FECHMVK, l.CDGOCTA, ") << part(kReferenceText)
+         << QStringLiteral(", l.VRDBMVK - l.VRCRMVK, l.ORITMVK, l.CDGOCCTO, ") << header.arg(QStringLiteral("FECHDCT"))
+         << QStringLiteral(", ") << header.arg(QStringLiteral("OTDBDCT"));
     if (customers)
-        s << QStringLiteral(", ENTIMFC = ") << lastOf(6);
-    s << QStringLiteral(" WHERE ") << exists;
-    run(s, table);
-
-    // The line whose own voucher is the document, dated on its due date,
-    // created it: the document starts from its value.
-    const QString creating = QStringLiteral(" AND l.FNTEMVK = ") + lineKeys[1] + QStringLiteral(" AND l.PREFMVK = ") +
-                             lineKeys[2] + QStringLiteral(" AND l.CBTEMVK = ") + lineKeys[3] +
-                             QStringLiteral(" AND l.FECHMVK = ") + lineKeys[4];
-    lastLines(creating, {{QStringLiteral("l.VRDBMVK - l.VRCRMVK"), amount}});
-    Sql initial;
-    initial << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET VALOINI = ") << lastOf(1)
-            << QStringLiteral(" WHERE ") << exists;
-    run(initial, table);
-
-    if (customers) {
-        // An invoice line gives the document its value, the invoice's VAT and
-        // a creation date no later than the due date; a voucher without an
-        // invoice applies no invoice date.
-        const QString invoice = QStringLiteral("(SELECT f.%1 FROM TBLFACCB f WHERE f.FNTEFAC = l.FNTEMVK AND "
-                                               "f.PREFFAC = l.PREFMVK AND f.CBTEFAC = l.CBTEMVK)");
-        lastLines(QStringLiteral(" AND l.ORITMVK = '") + kSalesInvoice + QLatin1Char('\''),
-                  {{QStringLiteral("l.VRDBMVK - l.VRCRMVK"), amount},
-                   {invoice.arg(QStringLiteral("VTIVFAC")), amount},
-                   {invoice.arg(QStringLiteral("FECHFAC")), date}});
-        Sql vat;
-        vat << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET VALOINI = ") << lastOf(1)
-            << QStringLiteral(", VIVAMFC = COALESCE(") << lastOf(2) << QStringLiteral(", 0), FCHCMFC = COALESCE(")
-            << lastOf(3) << QStringLiteral(", FCHCMFC) WHERE ") << exists;
-        run(vat, table);
-    } else {
-        // A goods receipt gives the supplier's document the date, the total
-        // and the VAT of its header. Other lines leave them: a payment is no
-        // purchase.
-        auto header = [&](const QString& field) -> QString {
-            if (m_period.ledgerOfYear)
-                return headerOfPeriod(field);
-            return QStringLiteral("(SELECT h.") + field + QStringLiteral(" FROM TBLKONDC h WHERE h.FNTEDCT = l.FNTEMVK AND "
-                                                                         "h.PREFDCT = l.PREFMVK AND h.CBTEDCT = l.CBTEMVK)");
-        };
-        lastLines(QStringLiteral(" AND l.ORITMVK = '") + kGoodsReceipt + QLatin1Char('\''),
-                  {{header(QStringLiteral("FECHDCT")), date},
-                   {header(QStringLiteral("SUDBDCT")), amount},
-                   {header(QStringLiteral("OTDBDCT")), amount}});
-        Sql receipt;
-        receipt << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET FCHCMFP = COALESCE(") << lastOf(1)
-                << QStringLiteral(", FCHCMFP), VALOINI = COALESCE(") << lastOf(2)
-                << QStringLiteral(", VALOINI), VIVAMFP = COALESCE(") << lastOf(3) << QStringLiteral(", VIVAMFP) WHERE ")
-                << exists;
-        run(receipt, table);
+        madeLines << QStringLiteral(", ") << invoice.arg(QStringLiteral("VTIVFAC")) << QStringLiteral(", ")
+             << invoice.arg(QStringLiteral("SUBTFAC")) << QStringLiteral(" - ") << invoice.arg(QStringLiteral("VTDSFAC"))
+             << QStringLiteral(" + ") << invoice.arg(QStringLiteral("VTIVFAC"));
+    madeLines << QStringLiteral(" FROM ") << lines() << documentLines
+              << QStringLiteral(" AND EXISTS (SELECT 1 FROM ") << docs << QStringLiteral(" n WHERE n.") << recno
+              << QStringLiteral(" > ");
+    madeLines.bind(last);
+    for (int i = 0; i < 5; ++i)
+        madeLines << QStringLiteral(" AND n.") << keys[i] << QStringLiteral(" = ") << lineKeys[i];
+    madeLines << QStringLiteral(") ORDER BY l.FECHMVK, l.") << recno;
+    struct Made
+    {
+        QVariantList key;
+        QVariantList creator; // the row of the line that made it
+        QVariantList last;    // the row of its last line
+        bool own = false;     // the creator's voucher is the document
+    };
+    std::map<QString, Made> made;
+    store->executeRows(madeLines.text, madeLines.values, [&](const QSqlQuery& row) {
+        QVariantList values;
+        for (int i = 0; i < row.record().count(); ++i)
+            values << row.value(i);
+        QStringList key;
+        for (int i = 0; i < 5; ++i)
+            key << values[i].toString();
+        Made& m = made[key.join(QLatin1Char('|'))];
+        const bool own = values[5].toString().trimmed() == values[1].toString() &&
+                         values[6].toString().trimmed() == values[2].toString() &&
+                         values[7].toString().trimmed() == values[3].toString();
+        if (m.key.isEmpty() || (own && !m.own)) {
+            m.key = values.mid(0, 5);
+            m.creator = values;
+            m.own = own;
+        }
+        m.last = values;
+    });
+    const QString receipts[] = {QString(kCashReceiptOrigin), QString(kPaymentVoucherOrigin)};
+    for (const auto& [key, m] : made) {
+        const QVariantList& c = m.creator;
+        const QVariantList& l = m.last;
+        const bool sale = l[12].toString() == kSalesInvoiceOrigin;
+        const QString creatorOrigin = c[12].toString();
+        Sql write;
+        write << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET ORFT") << tag << QStringLiteral(" = ");
+        write.bind(sale ? l[1] : l[5]);
+        write << QStringLiteral(", ORPR") << tag << QStringLiteral(" = ");
+        write.bind(sale ? l[2] : l[6]);
+        write << QStringLiteral(", ORDC") << tag << QStringLiteral(" = ");
+        write.bind(sale ? l[3] : l[7]);
+        write << QStringLiteral(", ORFC") << tag << QStringLiteral(" = ");
+        write.bind(sale ? l[4] : l[8]);
+        write << QStringLiteral(", FCHC") << tag << QStringLiteral(" = ");
+        write.bind(c[14].isNull() ? c[8] : c[14]);
+        write << QStringLiteral(", CODK") << tag << QStringLiteral(" = ");
+        write.bind(c[9]);
+        write << QStringLiteral(", REFE") << tag << QStringLiteral(" = ");
+        write.bind(c[10]);
+        write << QStringLiteral(", VALOINI = ");
+        write.bind(c[11]);
+        if (creatorOrigin != receipts[0] && creatorOrigin != receipts[1]) {
+            write << (customers ? QStringLiteral(", ENTIMFC = ") : QStringLiteral(", NUPDMFP = "));
+            write.bind(c[13]);
+        }
+        // The VAT a document records: an invoice's share of its VAT, a goods
+        // receipt's VAT lines.
+        double vat = 0;
+        if (customers && creatorOrigin == kSalesInvoiceOrigin && c[17].toDouble() != 0)
+            vat = RoundToDecimals(c[11].toDouble() * c[16].toDouble() / c[17].toDouble(),
+                                  m_period.context.valueDecimals);
+        else if (!customers && creatorOrigin == kGoodsReceiptOrigin)
+            vat = c[15].toDouble();
+        write << QStringLiteral(", VIVA") << tag << QStringLiteral(" = ");
+        write.bind(vat);
+        write << QStringLiteral(" WHERE ") << recno << QStringLiteral(" > ");
+        write.bind(last);
+        for (int i = 0; i < 5; ++i) {
+            write << QStringLiteral(" AND ") << keys[i] << QStringLiteral(" = ");
+            write.bind(m.key[i]);
+        }
+        run(write, table);
     }
-    // The creation date is never after the due date, and one missing or
-    // before 2001 is the last line's date.
-    lastLines({}, {{QStringLiteral("l.FECHMVK"), date}});
-    const QString created = QStringLiteral("FCHC") + tag;
-    const QString dueColumn = QStringLiteral("VCTO") + tag;
-    Sql dates;
-    dates << QStringLiteral("UPDATE ") << docs << QStringLiteral(" SET ") << created << QStringLiteral(" = CASE WHEN ")
-          << created << QStringLiteral(" IS NULL OR ") << created << QStringLiteral(" <= ");
-    dates.bind(y2k);
-    dates << QStringLiteral(" THEN ") << lastOf(1) << QStringLiteral(" WHEN ") << dueColumn
-          << QStringLiteral(" IS NOT NULL AND ") << created << QStringLiteral(" > ") << dueColumn << QStringLiteral(" THEN ")
-          << dueColumn << QStringLiteral(" ELSE ") << created << QStringLiteral(" END WHERE ") << exists;
-    run(dates, table);
-    dropWork();
+}
+
+void MonthReposting::FinishRun()
+{
+    rederiveDocumentsAndOrders();
+    RecomputeChangedCostsAndPrices();
+}
+
+void MonthReposting::rederiveDocumentsAndOrders()
+{
+    RederiveDocumentValues();
+    OrderLineRebuild orders(m_connection, m_period.context);
+    m_outcome.logRows += orders.PurchaseOrders();
+    m_outcome.logRows += orders.CustomerOrders();
+}
+
+void MonthReposting::RederiveDocumentValues()
+{
+    // A document's value is what the lines that made and settled it left:
+    // its opening in the year's first month and each month's movements, its
+    // balance. A sales return adds what it credits to the value of the
+    // customer's document it names, as the return posts it, while the
+    // balance falls by it.
+    const auto store = m_connection.store();
+    std::map<std::vector<QString>, double> returned;
+    Sql s;
+    s << QStringLiteral("SELECT l.CDGOINT, l.DESCMVK, l.VRCRMVK FROM TBLKONTR l JOIN TBLKONCB la ON la.CDGOCTA = "
+                        "l.CDGOCTA WHERE la.IFSECTA = ")
+      << quoted(kInterfaceReceivables) << QStringLiteral(" AND l.ORITMVK = ") << quoted(kSalesReturnOrigin)
+      << QStringLiteral(" AND l.FECHMVK >= ");
+    s.bind(QDate(m_period.from.year(), m_period.context.firstMonth, 1));
+    s << QStringLiteral(" AND l.FECHMVK <= ");
+    s.bind(QDate(m_period.from.year(), 12, 31));
+    store->executeRows(s.text, s.values, [&](const QSqlQuery& row) {
+        DocumentReference doc;
+        if (!ParseDocumentReference(row.value(1).toString(), &doc))
+            return;
+        returned[{row.value(0).toString().trimmed(), doc.type, doc.prefix, doc.number,
+                  doc.dueDate.toString(Qt::ISODate)}] += row.value(2).toDouble();
+    });
+    for (bool customers : {true, false}) {
+        const QString table = customers ? QStringLiteral("TBLCLIFC") : QStringLiteral("TBLPRVFC");
+        const QString value = col(table, customers ? QStringLiteral("VALOMFC") : QStringLiteral("VALOMFP"));
+        Sql all;
+        all << QStringLiteral("UPDATE ") << store->schema(table)->view << QStringLiteral(" SET ") << value
+            << QStringLiteral(" = SALDO");
+        run(all, table);
+    }
+    for (const auto& [key, credit] : returned) {
+        Sql one;
+        one << QStringLiteral("UPDATE ") << store->schema(QStringLiteral("TBLCLIFC"))->view
+            << QStringLiteral(" SET VALOMFC = SALDO + ");
+        one.bind(2 * RoundToDecimals(credit, m_period.context.valueDecimals));
+        one << QStringLiteral(" WHERE CDGOCLI = ");
+        one.bind(key[0]);
+        one << QStringLiteral(" AND TIDOMFC = ");
+        one.bind(key[1]);
+        one << QStringLiteral(" AND PREFMFC = ");
+        one.bind(key[2]);
+        one << QStringLiteral(" AND NUDOMFC = ");
+        one.bind(key[3]);
+        one << QStringLiteral(" AND VCTOMFC = ");
+        one.bind(QDate::fromString(key[4], Qt::ISODate));
+        run(one, QStringLiteral("TBLCLIFC"));
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Stock, orders and supplier purchases
 
 void MonthReposting::postStockTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
-                                    const Sql& condition)
+                                    const Sql& condition, const Sql& returnsCondition)
 {
     const auto schema = m_connection.store()->schema(table);
     const QList<std::pair<QString, QString>> columns = stockColumns();
@@ -1413,7 +1537,56 @@ void MonthReposting::postStockTable(const QString& table, const QStringList& key
     s << QStringLiteral(" WHERE ") << workRows(schema->view, keys);
     run(s, table);
     dropWork();
+    postReturnedSales(table, keys, lineKeys, returnsCondition);
     rollStockBalances(table);
+}
+
+void MonthReposting::postReturnedSales(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                                       const Sql& condition)
+{
+    // A sales return gives the sale back in the month of its invoice when
+    // that invoice is of this year, else in its own: the returns of the
+    // whole year whose sale falls in this month, their units and the gross
+    // value of their lines taken off the month's sales.
+    const auto schema = m_connection.store()->schema(table);
+    const data::Dialect& d = m_connection.store()->dialect();
+    const int year = m_period.from.year();
+    const QString returned = QStringLiteral("(SELECT MIN(v.FECHFAC) FROM TBLDEVIT v WHERE v.FUENTE = l.FNTEMVK AND "
+                                            "v.PREFIJO = l.PREFMVK AND v.CBNTE = l.CBTEMVK AND v.CDGOINV = l.CDGOINT)");
+    const QString perUnit = QStringLiteral("(SELECT SUM(v.VTVTDEV) / NULLIF(SUM(v.CANTIDAD), 0) FROM TBLDEVIT v WHERE "
+                                           "v.FUENTE = l.FNTEMVK AND v.PREFIJO = l.PREFMVK AND v.CBNTE = l.CBTEMVK AND "
+                                           "v.CDGOINV = l.CDGOINT AND COALESCE(v.BODEGA, '') = CASE WHEN l.BODEMVI <> '' "
+                                           "THEN l.BODEMVI ELSE l.BODDMVI END)");
+    // A run of several periods has the year's returns copied already.
+    const QString source = m_period.linesTable == kRepostLines ? kReturnedSales : QStringLiteral("TBLKONTR");
+    Sql from;
+    from << source << QStringLiteral(" l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA WHERE l.ORITMVK = ")
+         << quoted(kSalesReturnOrigin) << QStringLiteral(" AND l.CANEMVI > 0 AND l.FECHMVK >= ");
+    from.bind(QDate(year, 1, 1));
+    from << QStringLiteral(" AND l.FECHMVK <= ");
+    from.bind(QDate(year, 12, 31));
+    from << QStringLiteral(" AND (CASE WHEN ") << d.year(returned) << QStringLiteral(" = ");
+    from.bind(year);
+    from << QStringLiteral(" THEN ") << d.month(returned) << QStringLiteral(" ELSE ") << d.month(QStringLiteral("l.FECHMVK"))
+         << QStringLiteral(" END) = ");
+    from.bind(m_month);
+    sumIntoWork(table, keys, lineKeys, condition,
+                {QStringLiteral("-l.CANEMVI"), QStringLiteral("-(COALESCE(") + perUnit + QStringLiteral(", l.PVTAMVI) * l.CANEMVI)")},
+                &from);
+    insertMissingKeys(table, keys);
+    const QString match = workMatch(schema->view, keys);
+    Sql s;
+    s << QStringLiteral("UPDATE ") << schema->view << QStringLiteral(" SET ");
+    const char* stems[] = {"UNDVEN", "VLRVEN"};
+    for (int i = 0; i < 2; ++i) {
+        const QString c = col(table, QString::fromLatin1(stems[i]) + mm(m_month));
+        s << (i ? QStringLiteral(", ") : QString()) << c << QStringLiteral(" = ") << c
+          << QStringLiteral(" + COALESCE((SELECT w.S%1 FROM ").arg(i + 1) << kWork << QStringLiteral(" w WHERE 1 = 1")
+          << match << QStringLiteral("), 0)");
+    }
+    s << QStringLiteral(" WHERE ") << workRows(schema->view, keys);
+    run(s, table);
+    dropWork();
 }
 
 void MonthReposting::rollStockBalances(const QString& table)
@@ -1425,8 +1598,10 @@ void MonthReposting::rollStockBalances(const QString& table)
         set << col(table, HistoryColumnsForMonth(k, StockValueStems()).closing) + QStringLiteral(" = ") +
                    carriedStock(m_month, k, StockValueStems());
     }
-    // The year's sold and bought figures are the sums of their months.
-    for (const char* stem : {"UNDVEN", "VLRVEN", "UNDCMP", "VLRCMP"}) {
+    // The year's sold figures are the sums of their months, as each sale and
+    // return moves both; the bought ones are kept by the month alone (a
+    // receipt never writes the year's), and the year's stay as they are.
+    for (const char* stem : {"UNDVEN", "VLRVEN"}) {
         QStringList months;
         for (int k = 1; k <= 12; ++k)
             months << col(table, QString::fromLatin1(stem) + mm(k));
@@ -1474,18 +1649,23 @@ void MonthReposting::PostInventoryLine()
     }
     const QString warehouse = QStringLiteral("CASE WHEN l.BODEMVI <> '' THEN l.BODEMVI ELSE l.BODDMVI END");
     const HistoryLines byAccount = historyLines(QStringLiteral("TBLINVHI"), false);
-    postStockTable(QStringLiteral("TBLINVHI"), byAccount.keys, byAccount.lineKeys, byAccount.condition);
+    // The returns of other months know no kind of this pass's table: theirs
+    // is worked out on the line.
+    const HistoryLines byAccountOfYear = historyLines(QStringLiteral("TBLINVHI"), true);
+    postStockTable(QStringLiteral("TBLINVHI"), byAccount.keys, byAccount.lineKeys, byAccount.condition,
+                   byAccountOfYear.condition);
     const QList<std::pair<QString, QString>> byKind{{kOwnStock, QStringLiteral("TBLINVHB")},
                                                     {kGivenOnConsignment, QStringLiteral("TBLINVMC")},
                                                     {kReceivedOnConsignment, QStringLiteral("TBLINVRC")}};
     for (const auto& [code, table] : byKind) {
         Sql ofKind;
         ofKind << inventory << QStringLiteral(" AND ") << kind << QStringLiteral(" = ") << quoted(code);
+        Sql ofKindOfYear;
+        ofKindOfYear << inventory << QStringLiteral(" AND ") << kindRule(QStringLiteral("l")) << QStringLiteral(" = ")
+                     << quoted(code);
         postStockTable(table, {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN")},
-                       {QStringLiteral("l.CDGOINT"), warehouse}, ofKind);
+                       {QStringLiteral("l.CDGOINT"), warehouse}, ofKind, ofKindOfYear);
     }
-    postOrderLines(true);
-    postOrderLines(false);
     if (!m_closing)
         addSupplierPurchases();
     store->execute(QStringLiteral("DROP TABLE ") + kKinds);
@@ -1497,117 +1677,16 @@ QString MonthReposting::kindOf(const QString& alias) const
            QStringLiteral(".CDGOCTA), '')");
 }
 
-void MonthReposting::postOrderLines(bool customers)
-{
-    const auto store = m_connection.store();
-    const data::Dialect& d = store->dialect();
-    const QString table = customers ? QStringLiteral("TBLPDCIT") : QStringLiteral("TBLOCPIT");
-    const QString orders = store->schema(table)->view;
-    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
-    const QString inventory =
-        QStringLiteral(" AND ") + interfaceOf(QStringLiteral("l")) + QStringLiteral(" = '") + kInterfaceInventory + QLatin1Char('\'');
-    const QString kind = kindOf(QStringLiteral("l"));
-    // Only lines that name an order: an ordinary stock line has none to move.
-    Sql condition;
-    condition << inventory << QStringLiteral(" AND l.NPEDMVI <> ''");
-    QStringList keys;
-    QStringList lineKeys;
-    QString live;     // which rows of the table the lines may move
-    QString liveOf;   // the same for the alias o
-    if (customers) {
-        // Own stock, and consignment other than the inflation adjustments';
-        // not the receipts and returns to suppliers, whose order is a
-        // purchase order.
-        condition << QStringLiteral(" AND l.ORITMVK NOT IN ('") << kGoodsReceipt << QStringLiteral("', '")
-                  << kSupplierReturn << QStringLiteral("') AND (") << kind << QStringLiteral(" = ") << quoted(kOwnStock)
-                  << QStringLiteral(" OR (") << kind << QStringLiteral(" = ") << quoted(kGivenOnConsignment)
-                  << QStringLiteral(" AND l.FNTEMVK <> ") << quoted(QString(kInflationAdjustmentSource))
-                  << QStringLiteral("))");
-        keys = {QStringLiteral("CDGOCTA"), QStringLiteral("CDGOINV"), QStringLiteral("CDGOCLI"),
-                QStringLiteral("NUMEPDC")};
-        lineKeys = {QStringLiteral("l.CDGOCTA"), QStringLiteral("l.CDGOINT"), QStringLiteral("l.CDCPMVI"),
-                    QStringLiteral("l.NPEDMVI")};
-        live = QStringLiteral("(") + orders + QStringLiteral(".PREFDCT <> '' OR ") + orders +
-               QStringLiteral(".CBTEDCT <> '')");
-        liveOf = QStringLiteral("(o.PREFDCT <> '' OR o.CBTEDCT <> '')");
-    } else {
-        condition << QStringLiteral(" AND l.ORITMVK IN ('") << kGoodsReceipt << QStringLiteral("', '")
-                  << kSupplierReturn << QStringLiteral("')");
-        keys = {QStringLiteral("NUMEOCP"), QStringLiteral("CDGOPRV"), QStringLiteral("CDGOINV")};
-        lineKeys = {QStringLiteral("l.NPEDMVI"), QStringLiteral("l.CDCPMVI"), QStringLiteral("l.CDGOINT")};
-        live = QStringLiteral("1 = 1");
-        liveOf = QStringLiteral("1 = 1");
-    }
-
-    // A line whose order line is missing is logged, not shown.
-    {
-        QString comment = QStringLiteral("'") + kMissingHistoryLog + table + QStringLiteral(" Datos '");
-        for (const QString& k : lineKeys)
-            comment = d.concat(d.concat(comment, k), QStringLiteral("' '"));
-        QString match;
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            match += QStringLiteral(" AND o.") + keys[i] + QStringLiteral(" = ") + lineKeys[i];
-        Sql log;
-        log << QStringLiteral("INSERT INTO ") << kRepostLogTable << QStringLiteral(" (FECHA, COMENTARIO) SELECT ")
-            << d.dateFromIsoText(QStringLiteral("?"));
-        log.values << QDate::currentDate().toString(Qt::ISODate);
-        log << QStringLiteral(", ") << comment << QStringLiteral(" FROM ") << lines() << condition
-            << QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") << orders << QStringLiteral(" o WHERE ") << liveOf
-            << match << QLatin1Char(')');
-        m_outcome.logRows += run(log, kRepostLogTable);
-    }
-    if (m_closing)
-        return;
-
-    // The first order line of the key (in stored order) takes the movement.
-    QString firstRow = QStringLiteral("(SELECT MIN(o.") + recno + QStringLiteral(") FROM ") + orders +
-                       QStringLiteral(" o WHERE ") + liveOf;
-    for (const QString& k : keys)
-        firstRow += QStringLiteral(" AND o.") + k + QStringLiteral(" = ") + orders + QLatin1Char('.') + k;
-    firstRow += QLatin1Char(')');
-    sumIntoWork(table, keys, lineKeys, condition,
-                {QStringLiteral("l.CANEMVI"), QStringLiteral("l.VRDBMVK"), QStringLiteral("l.CANSMVI"),
-                 QStringLiteral("l.VRCRMVK")});
-    const QString match = workMatch(orders, keys);
-    Sql moved;
-    moved << QStringLiteral(" WHERE ") << live << QStringLiteral(" AND ") << recno << QStringLiteral(" = ") << firstRow
-          << QStringLiteral(" AND ") << workRows(orders, keys);
-    Sql s;
-    s << QStringLiteral("UPDATE ") << orders << QStringLiteral(" SET ");
-    const QStringList stems{QStringLiteral("MDBU"), QStringLiteral("MDBV"), QStringLiteral("MCRU"),
-                            QStringLiteral("MCRV")};
-    for (qsizetype i = 0; i < stems.size(); ++i) {
-        const QString c = col(table, stems[i] + mm(m_month));
-        s << (i ? QStringLiteral(", ") : QString()) << c << QStringLiteral(" = ") << c
-          << QStringLiteral(" + COALESCE((SELECT w.S%1 FROM ").arg(i + 1) << kWork << QStringLiteral(" w WHERE 1 = 1")
-          << match << QStringLiteral("), 0)");
-    }
-    s << moved;
-    run(s, table);
-
-    // The later months of the rows just moved: a customer's line grows with
-    // what it takes, a purchase order's shrinks as its goods arrive.
-    QStringList set;
-    for (int k = m_month; k <= 12; ++k) {
-        set << col(table, PendingColumnForMonth(QStringLiteral("SANU"), QStringLiteral("SALDOU"), k)) +
-                   QStringLiteral(" = ") + carriedStock(m_month, k, StockUnitStems(), !customers);
-        set << col(table, PendingColumnForMonth(QStringLiteral("SANV"), QStringLiteral("SALDOV"), k)) +
-                   QStringLiteral(" = ") + carriedStock(m_month, k, StockValueStems(), !customers);
-    }
-    Sql roll;
-    roll << QStringLiteral("UPDATE ") << orders << QStringLiteral(" SET ") << set.join(QStringLiteral(", ")) << moved;
-    run(roll, table);
-    dropWork();
-}
-
 void MonthReposting::addSupplierPurchases()
 {
     const auto store = m_connection.store();
-    const data::Dialect& d = store->dialect();
     const QString purchases = store->schema(QStringLiteral("TBLPRVHI"))->view;
     const QString column = col(QStringLiteral("TBLPRVHI"), QStringLiteral("CMP") + mm(m_month));
-    // The supplier named on the voucher's header, in its own account's row;
-    // a return takes its VAT off too.
+    // A receipt adds to the purchases of its supplier (the one its header
+    // names, in the row of the supplier's own account) once its accounting
+    // marked it: the value of its lines with units and their consumption
+    // tax. A return accounted takes off the value of the goods it sends
+    // back.
     Sql from;
     from << linesSource()
          << QStringLiteral(" l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA JOIN TBLKONDC h ON "
@@ -1615,15 +1694,13 @@ void MonthReposting::addSupplierPurchases()
                            "ON p.CDGOPRV = h.CLPRDCT WHERE ")
          << periodFilter(QStringLiteral("l"));
     Sql condition;
-    condition << QStringLiteral(" AND ") << interfaceOf(QStringLiteral("l")) << QStringLiteral(" = '")
-              << kInterfaceInventory << QStringLiteral("' AND l.ORITMVK IN ('") << kGoodsReceipt << QStringLiteral("', '")
-              << kSupplierReturn << QStringLiteral("')");
-    const QString returned = QStringLiteral("(-l.VRCRMVK)");
-    const QString value = QStringLiteral("CASE WHEN l.ORITMVK = '") + kGoodsReceipt +
-                          QStringLiteral("' THEN l.VRDBMVK ELSE ") + returned + QStringLiteral(" + ") +
-                          d.round(QStringLiteral("l.PIVAMVI * ") + returned + QStringLiteral(" / 100"),
-                                  m_period.context.valueDecimals) +
-                          QStringLiteral(" END");
+    condition << QStringLiteral(" AND h.STATDCT = ");
+    condition.bind(ReceiptAccounting::kStatisticsMark);
+    condition << QStringLiteral(" AND ((l.ORITMVK = ") << quoted(kGoodsReceiptOrigin)
+              << QStringLiteral(" AND l.CANEMVI > 0) OR (l.ORITMVK = ") << quoted(kReturnToSupplierOrigin)
+              << QStringLiteral(" AND l.CANSMVI > 0 AND l.CDGOINT <> ''))");
+    const QString value = QStringLiteral("CASE WHEN l.ORITMVK = ") + quoted(kGoodsReceiptOrigin) +
+                          QStringLiteral(" THEN l.VRDBMVK + COALESCE(l.VLRIMPCON, 0) ELSE -l.VRCRMVK END");
     const QStringList keys{QStringLiteral("CDGOPRV"), QStringLiteral("CDGOCTA")};
     sumIntoWork(QStringLiteral("TBLPRVHI"), keys, {QStringLiteral("h.CLPRDCT"), QStringLiteral("p.CDGOCTA")}, condition,
                 {value}, &from);
@@ -1640,7 +1717,74 @@ void MonthReposting::addSupplierPurchases()
 // ---------------------------------------------------------------------------
 // Costs and prices
 
-void MonthReposting::averageCosts(const QString& table, const QString& prefix)
+namespace {
+
+// The stock tables whose rows keep an average cost, with its prefix.
+struct CostTable
+{
+    const char* table;
+    const char* prefix;
+};
+const CostTable kCostTables[] = {{"TBLINVHI", "VUCS"},
+                                 {"TBLINVHB", "VUCOSTO"},
+                                 // The stock out on consignment keeps its own
+                                 // cost, as its postings keep it.
+                                 {"TBLINVMC", "VUCOSTO"},
+                                 {"TBLINVRC", "VUCOSTO"}};
+
+// The run's copy of a stock table as it stood before the run.
+QString baselineOf(const QString& table)
+{
+    return QStringLiteral("zav_repost_base_") + table.toLower();
+}
+// Each stock row's first month the run changed (13: none).
+const QString kFirstChanged = QStringLiteral("zav_repost_changed");
+
+// What the average cost of a month is worked out from: the balances on
+// hand at its end and its entries.
+QStringList costInputs(int month)
+{
+    const HistoryMonthColumns u = HistoryColumnsForMonth(month, StockUnitStems());
+    const HistoryMonthColumns v = HistoryColumnsForMonth(month, StockValueStems());
+    return {u.closing, v.closing, u.debit, v.debit};
+}
+
+} // namespace
+
+StockBaseline::StockBaseline(data::Connection& connection) : m_connection(connection)
+{
+    const auto store = m_connection.store();
+    const QString recno = store->dialect().quoteIdentifier(data::Dialect::recnoColumn());
+    for (const CostTable& t : kCostTables) {
+        const QString table = QString::fromLatin1(t.table);
+        const auto schema = store->schema(table);
+        QStringList columns{QStringLiteral("t.") + recno + QStringLiteral(" AS RN")};
+        for (int k = 1; k <= 12; ++k) {
+            for (const QString& c : costInputs(k))
+                columns << QStringLiteral("t.") + schema->column(c) + QStringLiteral(" AS ") + c;
+        }
+        columns.removeDuplicates();
+        store->execute(QStringLiteral("DROP TABLE IF EXISTS ") + baselineOf(table));
+        store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + baselineOf(table) + QStringLiteral(" AS SELECT ") +
+                       columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + schema->view +
+                       QStringLiteral(" t"));
+        store->execute(QStringLiteral("CREATE INDEX ") + baselineOf(table) + QStringLiteral("_rn ON ") +
+                       baselineOf(table) + QStringLiteral(" (RN)"));
+    }
+}
+
+StockBaseline::~StockBaseline()
+{
+    try {
+        for (const CostTable& t : kCostTables)
+            m_connection.store()->execute(QStringLiteral("DROP TABLE IF EXISTS ") +
+                                          baselineOf(QString::fromLatin1(t.table)));
+    } catch (...) {
+        // A temporary table goes with the connection anyway.
+    }
+}
+
+void MonthReposting::averageCosts(const QString& table, const QString& prefix, int from, const QString& rows)
 {
     // RecomputeAverageCost as one statement: each month's cost is what is on
     // hand at its end (value over units); a month without stock keeps the
@@ -1668,7 +1812,7 @@ void MonthReposting::averageCosts(const QString& table, const QString& prefix)
     QStringList onHand;
     QStringList entries;
     QStringList set;
-    for (int k = m_month; k <= 12; ++k) {
+    for (int k = from; k <= 12; ++k) {
         const HistoryMonthColumns u = HistoryColumnsForMonth(k, StockUnitStems());
         const HistoryMonthColumns v = HistoryColumnsForMonth(k, StockValueStems());
         onHand.prepend(QStringLiteral("NULLIF(") + ratio(col(table, v.closing), col(table, u.closing)) +
@@ -1686,66 +1830,119 @@ void MonthReposting::averageCosts(const QString& table, const QString& prefix)
     Sql s;
     s << QStringLiteral("UPDATE ") << m_connection.store()->schema(table)->view << QStringLiteral(" SET ")
       << set.join(QStringLiteral(", "));
+    if (!rows.isEmpty())
+        s << QStringLiteral(" WHERE ") << rows;
     run(s, table);
 }
 
-void MonthReposting::RecomputeCostsAndPrices()
+void MonthReposting::recomputePrices(const QList<PricedItem>& items)
 {
-    if (m_closing)
-        return; // the closing period has no cost of its own
-    const auto store = m_connection.store();
-    PostingContext context = m_period.context;
-    // Every stock row at once, after the sums: the average cost from the
-    // period on, as the live posting recomputes it row by row.
-    averageCosts(QStringLiteral("TBLINVHI"), QStringLiteral("VUCS"));
-    averageCosts(QStringLiteral("TBLINVHB"), QStringLiteral("VUCOSTO"));
-    // The stock out on consignment keeps its own cost, as its postings keep
-    // it: left alone, it would hold the costs of movements gone.
-    averageCosts(QStringLiteral("TBLINVMC"), QStringLiteral("VUCOSTO"));
-    averageCosts(QStringLiteral("TBLINVRC"), QStringLiteral("VUCOSTO"));
-
     // The price lists built on the average cost follow it: globally for an
     // item costed by account, per warehouse for the others.
+    const auto store = m_connection.store();
     data::Table lists(&m_connection);
     lists.setTableName(QStringLiteral("TBLINVLP"));
     lists.open();
     data::Query work(&m_connection);
-    PostingContext fromPeriod = context;
-    fromPeriod.firstMonth = m_month;
-    const QString margin = col(QStringLiteral("TBLINVLP"), QStringLiteral("MARGEN") + mm(m_month));
-    const QString price = col(QStringLiteral("TBLINVLP"), QStringLiteral("VLRVTA") + mm(m_month));
-    auto recompute = [&](const QString& account, const QString& item, bool global) {
+    for (const PricedItem& p : items) {
+        PostingContext fromMonth = m_period.context;
+        fromMonth.firstMonth = p.from;
+        const QString margin = col(QStringLiteral("TBLINVLP"), QStringLiteral("MARGEN") + mm(p.from));
+        const QString price = col(QStringLiteral("TBLINVLP"), QStringLiteral("VLRVTA") + mm(p.from));
         QList<QVariantList> rows;
         store->executeRows(QStringLiteral("SELECT LISTA, BDGAMIN, ") + price + QStringLiteral(", ") + margin +
                                QStringLiteral(" FROM TBLINVLP WHERE CDGOINV = ? AND BASE = '1'"),
-                           {item}, [&](const QSqlQuery& row) {
+                           {p.item}, [&](const QSqlQuery& row) {
                                rows << QVariantList{row.value(0), row.value(1), row.value(2), row.value(3)};
                            });
         for (const QVariantList& r : rows)
-            RecomputeListPrices(lists, work, fromPeriod, r[2].toDouble(), r[3].toDouble(), global,
-                                QStringLiteral("1"), r[0].toString(), r[1].toString(), item, account);
-    };
-    Sql globalItems;
-    globalItems << QStringLiteral("SELECT h.CDGOCTA, h.CDGOINV FROM TBLINVHI h JOIN TBLINVCB i ON i.CDGOINV = h.CDGOINV "
-                                  "WHERE i.TPCSMIN = ");
-    globalItems.bind(true);
-    globalItems << QStringLiteral(" AND EXISTS (SELECT 1 FROM TBLINVLP p WHERE p.CDGOINV = h.CDGOINV AND p.BASE = '1')");
-    QList<QStringList> global;
-    store->executeRows(globalItems.text, globalItems.values, [&](const QSqlQuery& row) {
-        global << QStringList{row.value(0).toString(), row.value(1).toString()};
-    });
-    for (const QStringList& key : global)
-        recompute(key[0], key[1], true);
-    Sql warehouseItems;
-    warehouseItems << QStringLiteral("SELECT DISTINCT h.CDGOINV FROM TBLINVHB h JOIN TBLINVCB i ON i.CDGOINV = h.CDGOINV "
-                                     "WHERE i.TPCSMIN = ");
-    warehouseItems.bind(false);
-    warehouseItems << QStringLiteral(" AND EXISTS (SELECT 1 FROM TBLINVLP p WHERE p.CDGOINV = h.CDGOINV AND p.BASE = '1')");
-    QStringList perWarehouse;
-    store->executeRows(warehouseItems.text, warehouseItems.values,
-                       [&](const QSqlQuery& row) { perWarehouse << row.value(0).toString(); });
-    for (const QString& item : perWarehouse)
-        recompute(QString(), item, false);
+            RecomputeListPrices(lists, work, fromMonth, r[2].toDouble(), r[3].toDouble(), p.global,
+                                QStringLiteral("1"), r[0].toString(), r[1].toString(), p.item, p.account);
+    }
+}
+
+QList<MonthReposting::PricedItem> MonthReposting::pricedItems(const QString& changed, bool global) const
+{
+    // The items whose price lists follow their cost: by account for an item
+    // costed by account, per warehouse for the others; with the first month
+    // of their rows the costs were worked out from.
+    const auto store = m_connection.store();
+    QList<PricedItem> out;
+    const QString table = global ? QStringLiteral("TBLINVHI") : QStringLiteral("TBLINVHB");
+    {
+        Sql s;
+        s << QStringLiteral("SELECT ") << (global ? QStringLiteral("h.CDGOCTA") : QStringLiteral("''"))
+          << QStringLiteral(", h.CDGOINV, ") << (changed.isEmpty() ? QString::number(m_month) : QStringLiteral("MIN(c.F)"))
+          << QStringLiteral(" FROM ") << store->schema(table)->view
+          << QStringLiteral(" h JOIN TBLINVCB i ON i.CDGOINV = h.CDGOINV");
+        if (!changed.isEmpty())
+            s << QStringLiteral(" JOIN ") << changed << QStringLiteral(" c ON c.RN = h.")
+              << store->dialect().quoteIdentifier(data::Dialect::recnoColumn()) << QStringLiteral(" AND c.F <= 12");
+        s << QStringLiteral(" WHERE i.TPCSMIN = ");
+        s.bind(global);
+        s << QStringLiteral(" AND EXISTS (SELECT 1 FROM TBLINVLP p WHERE p.CDGOINV = h.CDGOINV AND p.BASE = '1')")
+          << QStringLiteral(" GROUP BY ") << (global ? QStringLiteral("h.CDGOCTA, ") : QString())
+          << QStringLiteral("h.CDGOINV ORDER BY ") << (global ? QStringLiteral("h.CDGOCTA, ") : QString())
+          << QStringLiteral("h.CDGOINV");
+        store->executeRows(s.text, s.values, [&](const QSqlQuery& row) {
+            out << PricedItem{row.value(0).toString(), row.value(1).toString(), global, row.value(2).toInt()};
+        });
+    }
+    return out;
+}
+
+void MonthReposting::RecomputeCostsAndPrices()
+{
+    if (m_closing || m_period.finishedByRun)
+        return; // the closing period has no cost of its own; a run works them out at its end
+    // Every stock row at once, after the sums: the average cost from the
+    // period on, as the live posting recomputes it row by row.
+    for (const CostTable& t : kCostTables)
+        averageCosts(QString::fromLatin1(t.table), QString::fromLatin1(t.prefix), m_month, {});
+    recomputePrices(pricedItems({}, true) + pricedItems({}, false));
+}
+
+void MonthReposting::RecomputeChangedCostsAndPrices()
+{
+    const auto store = m_connection.store();
+    const data::Dialect& d = store->dialect();
+    const QString recno = d.quoteIdentifier(data::Dialect::recnoColumn());
+    QList<PricedItem> priced;
+    for (const CostTable& t : kCostTables) {
+        const QString table = QString::fromLatin1(t.table);
+        const auto schema = store->schema(table);
+        // The first month whose balances or entries differ from what the row
+        // held before the run; a row the run made, from January.
+        QString first = QStringLiteral("CASE WHEN b.RN IS NULL THEN 1");
+        for (int k = 1; k <= 12; ++k) {
+            QStringList differs;
+            for (const QString& c : costInputs(k))
+                differs << QStringLiteral("ABS(COALESCE(h.") + schema->column(c) + QStringLiteral(", 0) - COALESCE(b.") +
+                               c + QStringLiteral(", 0)) > 0.000001");
+            first += QStringLiteral(" WHEN ") + differs.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN ") +
+                     QString::number(k);
+        }
+        first += QStringLiteral(" ELSE 13 END");
+        store->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kFirstChanged);
+        store->execute(QStringLiteral("CREATE TEMPORARY TABLE ") + kFirstChanged + QStringLiteral(" AS SELECT h.") +
+                       recno + QStringLiteral(" AS RN, ") + first + QStringLiteral(" AS F FROM ") + schema->view +
+                       QStringLiteral(" h LEFT JOIN ") + baselineOf(table) + QStringLiteral(" b ON b.RN = h.") + recno);
+        store->execute(QStringLiteral("CREATE INDEX ") + kFirstChanged + QStringLiteral("_rn ON ") + kFirstChanged +
+                       QStringLiteral(" (RN)"));
+        QList<int> months;
+        store->executeRows(QStringLiteral("SELECT DISTINCT F FROM ") + kFirstChanged +
+                               QStringLiteral(" WHERE F <= 12 ORDER BY F"),
+                           {}, [&](const QSqlQuery& row) { months << row.value(0).toInt(); });
+        for (int from : months)
+            averageCosts(table, QString::fromLatin1(t.prefix), from,
+                         recno + QStringLiteral(" IN (SELECT c.RN FROM ") + kFirstChanged +
+                             QStringLiteral(" c WHERE c.F = ") + QString::number(from) + QLatin1Char(')'));
+        if (!months.isEmpty() && (table == QLatin1String("TBLINVHI") || table == QLatin1String("TBLINVHB"))) {
+            priced << pricedItems(kFirstChanged, table == QLatin1String("TBLINVHI"));
+        }
+        store->execute(QStringLiteral("DROP TABLE ") + kFirstChanged);
+    }
+    recomputePrices(priced);
 }
 
 } // namespace zav

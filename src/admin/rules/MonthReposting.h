@@ -62,6 +62,30 @@ struct RepostPeriod
     // reads each header as its own period left it from the run's table of
     // the year's headers.
     bool ledgerOfYear = false;
+    // The run works the open documents' values, the average costs and the
+    // prices out once its periods are posted (FinishRun), the costs only
+    // where their balances changed (StockBaseline): the pass leaves them
+    // alone.
+    bool finishedByRun = false;
+};
+
+// The stock rows as they stood before a run, for the run to find, once its
+// periods are posted, the first month of each row whose balances or entries
+// it changed. Only from there are the average costs and the prices worked
+// out again: a cost is what the live posting left at the moment of each
+// entry, which no sum of the month's movements gives back, so a run that
+// puts no balance right leaves every cost as it was. Dropped with the
+// object.
+class StockBaseline
+{
+public:
+    explicit StockBaseline(data::Connection& connection);
+    ~StockBaseline();
+    StockBaseline(const StockBaseline&) = delete;
+    StockBaseline& operator=(const StockBaseline&) = delete;
+
+private:
+    data::Connection& m_connection;
 };
 
 // The live movement lines of a run's dates copied once into a temporary
@@ -153,6 +177,15 @@ public:
     // The average costs of every stock row from the period on, and the
     // price lists that follow the cost.
     void RecomputeCostsAndPrices();
+    // After a run's periods: the open documents' values, the average costs
+    // of each stock row from the first month the run changed (against the
+    // StockBaseline made before it), and the prices of the items whose
+    // costs were worked out again.
+    void FinishRun();
+    // The value of every open document from its balance (and, for a
+    // customer's, the sales returns that credit it).
+    void RederiveDocumentValues();
+    void RecomputeChangedCostsAndPrices();
 
     const RepostOutcome& outcome() const { return m_outcome; }
 
@@ -194,13 +227,35 @@ private:
     Sql periodFilter(const QString& alias) const;
     void postLedgerTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
                          const Sql& condition);
+    // returnsCondition: the condition on the lines of the year for the
+    // sales returns whose sale falls in the period (postReturnedSales).
     void postStockTable(const QString& table, const QStringList& keys, const QStringList& lineKeys,
-                        const Sql& condition);
-    void postOrderLines(bool customers);
+                        const Sql& condition, const Sql& returnsCondition);
+    void postReturnedSales(const QString& table, const QStringList& keys, const QStringList& lineKeys,
+                           const Sql& condition);
     void addSupplierPurchases();
     void rollLedgerBalances(const QString& table);
+    // The open documents' values and the order lines, from every document
+    // of the year.
+    void rederiveDocumentsAndOrders();
     void rollStockBalances(const QString& table);
-    void averageCosts(const QString& table, const QString& prefix);
+    // The average costs of the table's rows (all, or those rows names) from
+    // the month from on.
+    void averageCosts(const QString& table, const QString& prefix, int from, const QString& rows);
+    // An item whose price lists follow its cost from a month on: by account
+    // (global) or per warehouse.
+    struct PricedItem
+    {
+        QString account;
+        QString item;
+        bool global = false;
+        int from = 1;
+    };
+    // The items with price lists on the cost, by account (global) or per
+    // warehouse: all of them from the period, or those whose rows the table
+    // changed names (RN, F) from their first month changed.
+    QList<PricedItem> pricedItems(const QString& changed, bool global) const;
+    void recomputePrices(const QList<PricedItem>& items);
     // The period's lines (or those of from, "... WHERE <period>") summed by
     // key into the work table.
     void sumIntoWork(const QString& table, const QStringList& keys, const QStringList& lineKeys, const Sql& condition,

@@ -84,5 +84,13 @@ inline constexpr QLatin1String kSalesReturnOrigin("43");
 inline constexpr QLatin1String kSalesInvoiceOrigin("46");
 // A return of goods to a supplier.
 inline constexpr QLatin1String kReturnToSupplierOrigin("47");
+// A journal voucher typed by hand.
+inline constexpr QLatin1String kJournalVoucherOrigin("02");
+// The stock documents: a transfer between warehouses, a return to stock, an
+// exit and an adjustment of quantities.
+inline constexpr QLatin1String kWarehouseTransferOrigin("10");
+inline constexpr QLatin1String kStockReturnOrigin("13");
+inline constexpr QLatin1String kStockExitOrigin("15");
+inline constexpr QLatin1String kStockAdjustmentOrigin("18");
 
 } // namespace zav

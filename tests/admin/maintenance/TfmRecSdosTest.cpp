@@ -103,7 +103,7 @@ TEST_F(RecSdosWindowTest, ATypedRunIsToldAndAceptarStaysDisabled)
 
 TEST_F(RecSdosWindowTest, TheLogGridIsShownWhenTheRunWroteRows)
 {
-    // An own-stock line of April naming a customer's order nobody has.
+    // An invoice of April billing a customer's order nobody has.
     test::VoucherLedger rows(&company.year());
     rows.account("143599", "INVENTARIO SUCURSAL", "3", false);
     rows.add("TBLPARWH", {{"CDGOWHS", "09"}, {"NOMBWHS", "OTRA"}, {"CDGOCTA", "143599"}});
@@ -119,6 +119,24 @@ TEST_F(RecSdosWindowTest, TheLogGridIsShownWhenTheRunWroteRows)
                           {"NPEDMVI", "000099"},
                           {"BODDMVI", "09"},
                           {"CANSMVI", 1.0}});
+    // The invoice that posted it, billing that order.
+    rows.add("TBLFACCB", {{"FNTEFAC", "FV"},
+                          {"PREFFAC", "04"},
+                          {"CBTEFAC", "000901"},
+                          {"FECHFAC", QDate(2024, 4, 10)},
+                          {"CDGOCLI", "C1"},
+                          {"PEDIPDC", "000099"}});
+    rows.add("TBLFACIT", {{"FNTEFAC", "FV"},
+                          {"PREFFAC", "04"},
+                          {"CBTEFAC", "000901"},
+                          {"FECHFAC", QDate(2024, 4, 10)},
+                          {"CDGOCLI", "C1"},
+                          {"NPEDFAC", "000099"},
+                          {"SEQUFAC", "0"},
+                          {"CDGOINV", "X1"},
+                          {"CANSFAC", 1.0},
+                          {"VTVTFAC", 50.0},
+                          {"BODEFAC", "09"}});
     TfmRecSdos* form = open();
     ASSERT_NE(form, nullptr);
     run(form, QStringLiteral("Ab"));

@@ -303,11 +303,15 @@ TEST_P(RecalculatedYear, AMonthRunCarriesALineDeletedSinceThroughEveryLaterBalan
 
 TEST_P(RecalculatedYear, OrderLinesKeepTheMovementsOfLaterMonths)
 {
-    // A customer's order line of 5 units: 2 taken in March, 1 in May, as the
-    // live posting left it; then March's figures go wrong.
-    QStringList fields{"CDGOCTA", "NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "PREFDCT", "CBTEDCT",
-                       "MCRU03",  "MCRU05",  "SANU03",  "SANU04",  "SANU05"};
-    QVariantList order{kWarehouse, "000050", "C1", "LOCAL", "0", "PD", "000050", 7.0, 1.0, 5.0, 99.0, 3.0};
+    // A customer's order of February for 5 units, of which an invoice of
+    // March bills 2 and one of May 1, as the live posting left it; then
+    // March's figures go wrong.
+    ts->insertRows("TBLPDCCB", {"NUMEPDC", "CDGOCLI", "FECHPDC", "FLLEPDC"},
+                   {{"000050", "C1", QDate(2024, 2, 20), QDate(2024, 3, 10)}});
+    QStringList fields{"CDGOCTA", "NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "PREFDCT", "CBTEDCT", "CAPDPDC",
+                       "VUNIPDC", "MDBU02", "SANU03", "MCRU03", "SANU04", "SANU05", "MCRU05"};
+    QVariantList order{kWarehouse, "000050", "C1", "LOCAL", "0", "PD", "000050", 5.0, 100.0, 5.0, 5.0, 7.0, 99.0,
+                       3.0, 1.0};
     for (int m = 6; m <= 12; ++m) {
         fields << QStringLiteral("SANU") + mm(m);
         order << 2.0;
@@ -326,6 +330,15 @@ TEST_P(RecalculatedYear, OrderLinesKeepTheMovementsOfLaterMonths)
     may.out = 1;
     may.credit = 100;
     insertLines(*ts, {march, may});
+    for (const Row* invoice : {&march, &may}) {
+        ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "PEDIPDC"},
+                       {{invoice->source, invoice->prefix, invoice->number, invoice->date, "C1", "000050"}});
+        ts->insertRows("TBLFACIT",
+                       {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "NPEDFAC", "SEQUFAC", "CDGOINV",
+                        "CANSFAC", "VTVTFAC", "VTDSFAC", "VTIVFAC", "BODEFAC"},
+                       {{invoice->source, invoice->prefix, invoice->number, invoice->date, "C1", "000050", "0", "LOCAL",
+                         invoice->out, invoice->credit, 0.0, 0.0, "01"}});
+    }
     const RecalculationOutcome outcome = run(3);
     EXPECT_TRUE(outcome.done) << outcome.message.toStdString();
     EXPECT_EQ(value("SELECT MCRU03, SANU04, SANU05, MCRU05, SANU06, SANU12, SALDOU FROM TBLPDCIT"),

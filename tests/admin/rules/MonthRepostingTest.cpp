@@ -380,24 +380,38 @@ TEST_P(RepostCases, OpenDocumentsKeepTheirCreationData)
     const QString invoice = BuildDocumentReference({"FV", "01", "000123", due, {}});
     const QString purchase = BuildDocumentReference({"FC", "02", "000001", QDate(2024, 3, 15), {}});
     // The invoice, dated after its due date; its VAT on the invoice header.
-    ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "VTIVFAC"},
-                   {{"FV", "01", "000123", QDate(2024, 4, 2), 160.0}});
-    ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT"},
-                   {{"EA", "03", "000001", QDate(2024, 3, 12), "S1"}});
-    insertLines(*ts, {{"FV", "01", "000123", due, kCustomers, 1160, 0, "46", "C1", invoice, "", "", "002"},
-                      {"RC", "03", "000001", QDate(2024, 3, 20), kCustomers, 0, 500, "09", "C1", invoice, "", "", "003"},
+    ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "SUBTFAC", "VTIVFAC"},
+                   {{"FV", "01", "000123", QDate(2024, 4, 2), 1000.0, 160.0}});
+    ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT", "OTDBDCT"},
+                   {{"EA", "03", "000001", QDate(2024, 3, 12), "S1", 160.0}});
+    insertLines(*ts, {{"RC", "03", "000001", QDate(2024, 3, 20), kCustomers, 0, 500, "09", "C1", invoice, "", "", "003"},
+                      {"FV", "01", "000123", due, kCustomers, 1160, 0, "46", "C1", invoice, "", "", "002"},
                       {"EA", "03", "000001", QDate(2024, 3, 12), kVat, 160, 0, "11"},
                       {"EA", "03", "000001", QDate(2024, 3, 12), kWarehouse, 1000, 0, "11", "LOCAL"},
                       {"EA", "03", "000001", QDate(2024, 3, 12), kSuppliers, 0, 1160, "11", "S1", purchase},
                       {"CE", "03", "000001", QDate(2024, 3, 14), kSuppliers, 600, 0, "01", "S1", purchase}});
+    const QString customer =
+        QStringLiteral("SELECT VALOMFC, VALOINI, VIVAMFC, FCHCMFC, ORFTMFC, ORDCMFC, ORFCMFC, ENTIMFC, CODKMFC FROM TBLCLIFC");
+    const QString supplier = QStringLiteral("SELECT VALOMFP, VALOINI, VIVAMFP, FCHCMFP, ORFTMFP, CODKMFP FROM TBLPRVFC");
+    // Documents the table lacks are made as the lines that made them wrote
+    // them: created by the line whose own voucher is the document (the
+    // invoice, whatever its date), else by the first; their origin the last
+    // line's, an invoice's naming the document itself on its due date.
     repost(3);
-    EXPECT_EQ(row("SELECT VALOMFC, VALOINI, VIVAMFC, FCHCMFC, ORFTMFC, ORDCMFC, ORFCMFC, ENTIMFC, CODKMFC FROM TBLCLIFC"),
-              "660.00|1160.00|160.00|2024-03-31|RC|000001|2024-03-20|003|" + kCustomers)
-        << "the invoice's value and VAT; its date no later than the due date; the last line's origin";
-    EXPECT_EQ(row("SELECT VALOMFP, VALOINI, VIVAMFP, FCHCMFP, ORFTMFP, CODKMFP FROM TBLPRVFC"),
-              "-560.00|1160.00|160.00|2024-03-12|EA|" + kSuppliers)
-        << "the receipt's header gives the value and VAT; the payment takes none of it away; the vouchers are "
-           "walked in the order of their sources";
+    EXPECT_EQ(row(customer), "660.00|1160.00|160.00|2024-03-31|FV|000123|2024-03-31|002|" + kCustomers)
+        << "the invoice's value, VAT and cost centre; the last line, of the invoice, names the document";
+    EXPECT_EQ(row(supplier), "-560.00|-1160.00|160.00|2024-03-12|CE|" + kSuppliers)
+        << "the receipt's credit and its header's VAT make it; the payment, last, is its origin";
+    // A document that is there keeps what its own posting wrote; only its
+    // value and balances are worked out again (from March emptied, as the
+    // run empties it).
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLCLIFC SET VALOMFC = 9, VALOINI = 1, VIVAMFC = 2, ORFTMFC = 'XX', "
+                                              "ENTIMFC = '007', MDB03 = 0, MCR03 = 0, SAN04 = SAN03"));
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLPRVFC SET VALOMFP = 9, VALOINI = 1, VIVAMFP = 2, ORFTMFP = 'YY', "
+                                              "MDB03 = 0, MCR03 = 0, SAN04 = SAN03"));
+    repost(3);
+    EXPECT_EQ(row(customer), "660.00|1.00|2.00|2024-03-31|XX|000123|2024-03-31|007|" + kCustomers);
+    EXPECT_EQ(row(supplier), "-560.00|1.00|2.00|2024-03-12|YY|" + kSuppliers);
 }
 
 TEST_P(RepostCases, StockFiguresByOrigin)
@@ -409,6 +423,7 @@ TEST_P(RepostCases, StockFiguresByOrigin)
         QString stock;     // UNDVEN03|VLRVEN03|UNDCMP03|VLRCMP03|MDBU03|MDBV03|MCRU03|MCRV03 of both stock rows
         QString year;      // UNDVEN|VLRVEN|UNDCMP|VLRCMP|SALDOU|SALDOV
         QString purchases; // CMP03 of the supplier
+        bool accounted = true; // the voucher's accounting marked it (STATDCT)
     };
     auto line = [](const char* origin, double in, double out, double debit, double credit, double price, double vat) {
         Row r{"XX", "03", "000001", QDate(2024, 3, 10), kWarehouse, debit, credit, origin, "LOCAL"};
@@ -425,10 +440,14 @@ TEST_P(RepostCases, StockFiguresByOrigin)
          "2.00|300.00|0.00|0.00|-2.00|-200.00", "0.00"},
         {"sales return", line("43", 1, 0, 100, 0, 150, 0), "-1.00|-150.00|0.00|0.00|1.00|100.00|0.00|0.00",
          "-1.00|-150.00|0.00|0.00|1.00|100.00", "0.00"},
+        // The year's bought figures are never written by a receipt: they
+        // stay as they are.
         {"goods receipt", line("11", 10, 0, 1000, 0, 0, 16), "0.00|0.00|10.00|1000.00|10.00|1000.00|0.00|0.00",
-         "0.00|0.00|10.00|1000.00|10.00|1000.00", "1000.00"},
-        {"return to the supplier of 1000 at VAT 16", line("14", 0, 5, 0, 1000, 0, 16),
-         "0.00|0.00|-5.00|-1000.00|0.00|0.00|5.00|1000.00", "0.00|0.00|-5.00|-1000.00|-5.00|-1000.00", "-1160.00"},
+         "0.00|0.00|0.00|0.00|10.00|1000.00", "1000.00"},
+        {"goods receipt not accounted yet", line("11", 10, 0, 1000, 0, 0, 16),
+         "0.00|0.00|10.00|1000.00|10.00|1000.00|0.00|0.00", "0.00|0.00|0.00|0.00|10.00|1000.00", "0.00", false},
+        {"return to the supplier of 1000 at VAT 16: an exit at its credit", line("47", 0, 5, 0, 1000, 0, 16),
+         "0.00|0.00|-5.00|-1000.00|0.00|0.00|5.00|1000.00", "0.00|0.00|0.00|0.00|-5.00|-1000.00", "-1000.00"},
         {"a transfer moves no sold or bought figure", line("15", 0, 3, 0, 300, 99, 16),
          "0.00|0.00|0.00|0.00|0.00|0.00|3.00|300.00", "0.00|0.00|0.00|0.00|-3.00|-300.00", "0.00"},
     };
@@ -438,8 +457,8 @@ TEST_P(RepostCases, StockFiguresByOrigin)
         QStringLiteral("SELECT UNDVEN, VLRVEN, UNDCMP, VLRCMP, SALDOU, SALDOV FROM %1 WHERE CDGOINV = 'LOCAL'");
     for (const Case& c : cases) {
         fresh();
-        ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT"},
-                       {{"XX", "03", "000001", QDate(2024, 3, 10), "S1"}});
+        ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT", "STATDCT"},
+                       {{"XX", "03", "000001", QDate(2024, 3, 10), "S1", c.accounted ? "C" : ""}});
         ts->insertRows("TBLPRVHI", {"CDGOCTA", "CDGOPRV"}, {{kSuppliers, "S1"}});
         insertLines(*ts, {c.line});
         repost(3);
@@ -478,54 +497,76 @@ TEST_P(RepostCases, TheAccountsKindOfStockChoosesTheHistory)
     }
 }
 
-TEST_P(RepostCases, OrderLinesFollowTheirMovementsAndAMissingOneIsLogged)
+TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
 {
-    QStringList orderFields{"CDGOCTA", "NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "PREFDCT", "CBTEDCT", "SALDOU", "SALDOV"};
-    QVariantList order{kWarehouse, "000050", "C1", "LOCAL", "0", "PD", "000050", 5.0, 500.0};
-    QVariantList consigned{kGiven, "000051", "C1", "LOCAL", "0", "CS", "000051", 2.0, 200.0};
-    QStringList purchaseFields{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "SALDOU", "SALDOV"};
-    QVariantList purchase{"000070", "S1", "LOCAL", "0", 10.0, 1000.0};
-    for (int m = 3; m <= 12; ++m) {
-        orderFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
-        order << 5.0 << 500.0;
-        consigned << 2.0 << 200.0;
-        purchaseFields << QStringLiteral("SANU") + mm(m) << QStringLiteral("SANV") + mm(m);
-        purchase << 10.0 << 1000.0;
+    // A customer order of March for 5 units at 100 without VAT, of which an
+    // invoice of March bills 2; a consignment of 2 units issued to the same
+    // customer in March at a cost of 200 (an inflation adjustment of
+    // consigned stock naming it moves nothing); a purchase order of March
+    // for 10 units at 100, of which a receipt takes 4; another receipt
+    // names an order line that is not there. Every month column is filled
+    // with what a past run might have left: the lines are worked out whole.
+    const QDate day(2024, 3, 10);
+    ts->insertRows("TBLPDCCB", {"NUMEPDC", "CDGOCLI", "FECHPDC", "FLLEPDC"},
+                   {{"000050", "C1", QDate(2024, 3, 2), QDate(2024, 3, 20)}, {"000051", "C1", day, day}});
+    QStringList orderFields{"CDGOCTA", "NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "CAPDPDC", "VUNIPDC", "ULUSPDC",
+                            "SALDOU", "SALDOV"};
+    QVariantList order{"", "000050", "C1", "LOCAL", "0", 5.0, 100.0, "", 9.0, 9.0};
+    QVariantList consigned{kGiven, "000051", "C1", "LOCAL", "0", 2.0, 100.0, "CONSIGNADO", 9.0, 9.0};
+    QStringList purchaseFields{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "VUNIOCP", "SALDOU", "SALDOV"};
+    QVariantList purchase{"000070", "S1", "LOCAL", "0", 10.0, 100.0, 9.0, 9.0};
+    ts->insertRows("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP"}, {{"000070", "S1", QDate(2024, 3, 2)}});
+    for (int m = 1; m <= 12; ++m) {
+        for (const char* stem : {"SANU", "MDBU", "MCRU"}) {
+            orderFields << QString::fromLatin1(stem) + mm(m);
+            purchaseFields << QString::fromLatin1(stem) + mm(m);
+            order << 9.0;
+            consigned << 9.0;
+            purchase << 9.0;
+        }
     }
     ts->insertRows("TBLPDCIT", orderFields, {order, consigned});
     ts->insertRows("TBLOCPIT", purchaseFields, {purchase});
-    const QDate day(2024, 3, 10);
-    Row sale{"FV", "01", "000124", day, kWarehouse, 0, 200, "46", "LOCAL"};
-    sale.giving = "01";
-    sale.out = 2;
-    sale.order = "000050";
-    sale.orderParty = "C1";
+    ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "PEDIPDC"},
+                   {{"FV", "01", "000124", day, "C1", "000050"}});
+    ts->insertRows("TBLFACIT",
+                   {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "NPEDFAC", "SEQUFAC", "CDGOINV", "CANSFAC",
+                    "VTVTFAC", "VTDSFAC", "VTIVFAC", "BODEFAC"},
+                   {{"FV", "01", "000124", day, "C1", "000050", "0", "LOCAL", 2.0, 200.0, 0.0, 0.0, "01"}});
+    Row issue{"CS", "03", "000001", day, kGiven, 200, 0, "24", "LOCAL"};
+    issue.receiving = "01";
+    issue.in = 2;
+    issue.order = "000051";
+    issue.orderParty = "C1";
     Row receipt{"EA", "03", "000001", day, kWarehouse, 400, 0, "11", "LOCAL"};
     receipt.receiving = "01";
     receipt.in = 4;
     receipt.order = "000070";
     receipt.orderParty = "S1";
-    // An inflation adjustment of consigned stock moves no order line.
     Row adjustment{"AI", "03", "000001", day, kGiven, 30, 0, "20", "LOCAL"};
     adjustment.receiving = "01";
     adjustment.order = "000051";
     adjustment.orderParty = "C1";
-    Row unknown = sale;
-    unknown.number = "000125";
+    Row unknown = receipt;
+    unknown.number = "000002";
     unknown.order = "000099";
-    insertLines(*ts, {sale, receipt, adjustment, unknown});
+    insertLines(*ts, {issue, receipt, adjustment, unknown});
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLKONTR SET NUCJMVK = '0' WHERE NPEDMVI = '000051'"));
     const RepostOutcome outcome = repost(3);
     EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('|').toStdString();
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(row("SELECT MCRU03, MCRV03, SANU04, SANV12, SALDOU, SALDOV FROM TBLPDCIT WHERE NUMEPDC = '000050'"),
-              "2.00|200.00|3.00|300.00|3.00|300.00");
-    EXPECT_EQ(row("SELECT MDBV03, SANV04, SALDOV FROM TBLPDCIT WHERE NUMEPDC = '000051'"), "0.00|200.00|200.00");
-    EXPECT_EQ(row("SELECT MDBU03, MDBV03, SANU04, SALDOU, SALDOV FROM TBLOCPIT"), "4.00|400.00|6.00|6.00|600.00")
-        << "the pending order shrinks as its goods arrive";
+    const QString figures = QStringLiteral("SELECT SANU02, MDBU03, MDBV03, MCRU03, MCRV03, SANU04, SANV12, SALDOU, "
+                                           "SALDOV FROM %1 WHERE %2 = ?");
+    EXPECT_EQ(row(figures.arg("TBLPDCIT", "NUMEPDC"), {"000050"}),
+              "0.00|5.00|500.00|2.00|200.00|3.00|300.00|3.00|300.00")
+        << "ordered, then billed by its invoice";
+    EXPECT_EQ(row(figures.arg("TBLPDCIT", "NUMEPDC"), {"000051"}), "0.00|2.00|200.00|0.00|0.00|2.00|200.00|2.00|200.00")
+        << "issued on consignment at its cost";
+    EXPECT_EQ(row(figures.arg("TBLOCPIT", "NUMEOCP"), {"000070"}), "0.00|0.00|0.00|4.00|400.00|6.00|600.00|6.00|600.00")
+        << "pending in full from the order's month, less what is received";
     EXPECT_EQ(outcome.logRows, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Log_recalculo"), 1);
-    EXPECT_EQ(row("SELECT COMENTARIO FROM Log_recalculo"),
-              "Historico No Existe TBLPDCIT Datos " + kWarehouse + " LOCAL C1 000099")
+    EXPECT_EQ(row("SELECT COMENTARIO FROM Log_recalculo"), "Historico No Existe TBLOCPIT Datos 000099 LOCAL")
         << "a receipt names a purchase order, never a customer's";
 }
 

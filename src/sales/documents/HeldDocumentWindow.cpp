@@ -6,6 +6,7 @@
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/PostingContext.h"
+#include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBNavigator.h"
+#include "sales/rules/SalesDocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,29 +47,32 @@ HeldDocumentWindow::HeldDocumentWindow(QWidget* owner, const QString& postQuesti
     for (QAction* a : ToolBar1->actions())
         if (ToolBar1->widgetForAction(a) == ToolButton1)
             a->setVisible(false);
-    // The save of the header the user confirmed posts the document in the
-    // header save's own unit: both are written, or neither.
+    // The save of the header the user confirmed posts the document with
+    // the header's write in one unit of the rules (both are written, or
+    // neither), after asking what the journal's accounts demand; a refusal
+    // is told and leaves the header in edit, as typed.
     auto* header = static_cast<FormTable*>(tblMaestro);
     auto inherited = header->aroundWrite;
     header->aroundWrite = [this, inherited](const FormTable::Write& write) {
+        const FormTable::Write writeHeader = [&inherited, &write] { inherited ? inherited(write) : write(); };
         const bool posting = PostOnSave && tblMaestro->state() == data::DatasetState::Edit;
-        const FormTable::Write withPosting = [this, write, posting] {
-            try {
-                if (posting)
-                    PostWithHeaderSave(write, SessionPostingContext());
-                else
-                    write();
-            } catch (...) {
-                // The save refused posts nothing; the next save of the
-                // header (a line's among them) must not post in its place.
-                PostOnSave = false;
-                throw;
+        try {
+            if (!posting) {
+                writeHeader();
+                return;
             }
-        };
-        if (inherited)
-            inherited(withPosting);
-        else
-            withPosting();
+            const SalesOutcome outcome = document().PostHeldDocument(SessionPostingContext(), writeHeader);
+            if (!outcome) {
+                for (const QString& message : outcome.messages)
+                    Dialogs::error(message);
+                throw data::OperationAborted();
+            }
+        } catch (...) {
+            // The save refused posts nothing; the next save of the
+            // header (a line's among them) must not post in its place.
+            PostOnSave = false;
+            throw;
+        }
     };
     // The user's yes to posting holds for the save it was asked for and no
     // other: a save refused before it reached the table (a customer that

@@ -51,9 +51,6 @@ protected:
     // and zone controls sit on the kind's fields.
     HeldDocumentWindow(QWidget* owner, const QString& postQuestion, const Tables& tables);
 
-    // What the confirmed save writes in the header save's unit: the kind's
-    // posting and the header's write, in the order the kind needs.
-    virtual void PostWithHeaderSave(const std::function<void()>& writeHeader, const PostingContext& context) = 0;
     // The checks of the confirmed save after its question; false (told)
     // when one refuses. None here.
     virtual bool PostAccepted() { return true; }

@@ -121,12 +121,6 @@ SalesReturnDocument& TfmDevVentas::salesReturn() const
     return static_cast<SalesReturnDocument&>(document());
 }
 
-void TfmDevVentas::PostWithHeaderSave(const std::function<void()>& writeHeader, const PostingContext& context)
-{
-    salesReturn().PostReturnInUnit(context);
-    writeHeader();
-}
-
 void TfmDevVentas::refuse(const QString& message)
 {
     Dialogs::error(message);

@@ -44,9 +44,6 @@ public:
 
 protected:
     std::unique_ptr<SalesDocument> MakeDocument(const SalesDocumentTables& tables) override;
-    // The journal and the invoices' returned quantities, written before the
-    // header with the withholdings it takes.
-    void PostWithHeaderSave(const std::function<void()>& writeHeader, const PostingContext& context) override;
     // The crossing documents into the notes; the instalment plan against
     // the return's total and the customer's credit.
     bool PostAccepted() override;

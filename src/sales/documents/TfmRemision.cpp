@@ -218,12 +218,6 @@ RemissionDocument& TfmRemision::remission() const
     return static_cast<RemissionDocument&>(document());
 }
 
-void TfmRemision::PostWithHeaderSave(const std::function<void()>& writeHeader, const PostingContext& context)
-{
-    writeHeader();
-    remission().PostRemissionInUnit(context);
-}
-
 bool TfmRemision::autoOrder() const
 {
     return document().autoOrder;

@@ -57,8 +57,6 @@ public:
 
 protected:
     std::unique_ptr<SalesDocument> MakeDocument(const SalesDocumentTables& tables) override;
-    // The stock and the journal, once the header is written.
-    void PostWithHeaderSave(const std::function<void()>& writeHeader, const PostingContext& context) override;
     void FormCreate() override;
     bool FormKeyDown(QKeyEvent* event) override;
     void tbtImprimirClick() override;

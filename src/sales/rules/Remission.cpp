@@ -478,22 +478,30 @@ SalesOutcome RemissionDocument::RemitWholeOrder(const PostingContext& context, i
     return {};
 }
 
-SalesOutcome RemissionDocument::PostRemission(const PostingContext& context)
+SalesOutcome RemissionDocument::PostRemission(const PostingContext& context, const DimensionPicker& picker)
 {
-    if (headerPending())
-        return {false, {kRemissionWithoutLinesMessage}};
-    if (IsPosted())
-        return {false, {kRemissionAlreadyPostedMessage}};
-    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] { PostRemissionInUnit(context); });
-    if (!r.done)
-        return {false, r.messages};
-    documentOpen = false;
+    const SalesOutcome outcome = PostHeldDocument(context, {}, picker);
+    if (!outcome)
+        return outcome;
     header().refresh();
     filterDocument();
     return {};
 }
 
-void RemissionDocument::PostRemissionInUnit(const PostingContext& context)
+std::vector<SalesJournalLine> RemissionDocument::PlanHeldJournal(const PostingContext& context)
+{
+    return remissionJournal(context, nullptr);
+}
+
+void RemissionDocument::PostHeldInUnit(const PostingContext& context, const DimensionAnswers& answers,
+                                       const std::function<void()>& writeHeader)
+{
+    if (writeHeader)
+        writeHeader();
+    PostRemissionInUnit(context, answers);
+}
+
+void RemissionDocument::PostRemissionInUnit(const PostingContext& context, const DimensionAnswers& answers)
 {
     data::Table& rows = sales::opened(lines());
     if (rows.isEmpty())
@@ -519,11 +527,25 @@ void RemissionDocument::PostRemissionInUnit(const PostingContext& context)
                 Refuse(RemissionStockTakenMessage(item, warehouse));
         }
     }
-    PostRemissionJournal(context);
+    PostRemissionJournal(context, answers);
 }
 
-void RemissionDocument::PostRemissionJournal(const PostingContext& context)
+void RemissionDocument::PostRemissionJournal(const PostingContext& context, const DimensionAnswers& answers)
 {
+    remissionJournal(context, &answers);
+}
+
+std::vector<SalesJournalLine> RemissionDocument::remissionJournal(const PostingContext& context,
+                                                                  const DimensionAnswers* answers)
+{
+    const bool post = answers != nullptr;
+    std::vector<SalesJournalLine> out;
+    const auto take = [&](const SalesJournalLine& j) {
+        if (post)
+            WriteSalesJournalLine(j, kRemissionOrigin, context, *answers);
+        else
+            out.push_back(j);
+    };
     const QString zone = headerText(QStringLiteral("ZONA")).trimmed();
     const QString customer = headerText(QStringLiteral("CDGOCLI")).trimmed();
     const QString nit = keptTable(QStringLiteral("TBLCLICB"))
@@ -563,7 +585,8 @@ void RemissionDocument::PostRemissionJournal(const PostingContext& context)
             costs.append({costAccount, cost});
         else
             known->second += cost;
-        zav::PostSalesLineStock(stock(), stockRows(), 1, s, context);
+        if (post)
+            zav::PostSalesLineStock(stock(), stockRows(), 1, s, context);
 
         SalesJournalLine j;
         j.slot = QStringLiteral("S%1").arg(index);
@@ -581,7 +604,7 @@ void RemissionDocument::PostRemissionJournal(const PostingContext& context)
         j.salePrice = lineNumber(QStringLiteral("VUVTREM"));
         j.vatPercent = lineNumber(QStringLiteral("PIVAREM"));
         j.discountPercent = lineNumber(QStringLiteral("PDESREM"));
-        WriteSalesJournalLine(j, kRemissionOrigin, context);
+        take(j);
         lastOrder = j.order;
         lastCustomer = j.counterpart;
         lastRep = lineText(QStringLiteral("CDGORPV")).trimmed();
@@ -600,8 +623,9 @@ void RemissionDocument::PostRemissionJournal(const PostingContext& context)
         j.order = lastOrder;
         j.date = lastDate;
         j.debit = RoundToDecimals(sum, context.valueDecimals);
-        WriteSalesJournalLine(j, kRemissionOrigin, context);
+        take(j);
     }
+    return out;
 }
 
 // ---------------------------------------------------------------------------

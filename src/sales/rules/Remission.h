@@ -122,9 +122,11 @@ public:
     // run stopping at the first refused line (the lines saved before stay).
     // lines: how many were saved.
     SalesOutcome RemitWholeOrder(const PostingContext& context, int* lines = nullptr);
-    // The confirmed save: the stock of every line checked again under the
-    // rows' locks, then the stock and the journal. The remission is closed.
-    SalesOutcome PostRemission(const PostingContext& context);
+    // The confirmed save (PostHeldDocument): what the journal's accounts
+    // demand asked first (picker, else prompts.pickDimension), then in one
+    // unit the stock of every line checked again under the rows' locks, the
+    // stock and the journal. The remission is closed.
+    SalesOutcome PostRemission(const PostingContext& context, const DimensionPicker& picker = {});
 
     // --- Steps -------------------------------------------------------------------------
     // The refusal of the current line (empty: accepted): its unit cost,
@@ -133,9 +135,11 @@ public:
     // The confirmed save inside the caller's unit: every line's stock
     // checked again under the rows' locks (unless negative stock is
     // allowed), then PostRemissionJournal.
-    void PostRemissionInUnit(const PostingContext& context);
-    // The posting of the confirmed save, inside the caller's unit.
-    void PostRemissionJournal(const PostingContext& context);
+    void PostRemissionInUnit(const PostingContext& context, const DimensionAnswers& answers = {});
+    // The posting of the confirmed save, inside the caller's unit: each
+    // line's stock out and its inventory credit, then a cost debit per cost
+    // account, each journal line with what its account demands (answers).
+    void PostRemissionJournal(const PostingContext& context, const DimensionAnswers& answers = {});
 
     // --- The core's virtual operations ---------------------------------------------------
     // A line only on an open remission not posted; a new one's counters of
@@ -159,6 +163,12 @@ public:
     RunningTotalsPanel ShowRunningTotals(const LineFigures& current, int valueDecimals) const override;
     // Remissions keep no customer statistics.
     void UpdateCustomerStatistics(PostingSign, const PostingContext&) override {}
+    // The confirmed save's journal for its demands; in the unit, the header
+    // written first, then PostRemissionInUnit.
+    std::vector<SalesJournalLine> PlanHeldJournal(const PostingContext& context) override;
+    void PostHeldInUnit(const PostingContext& context, const DimensionAnswers& answers,
+                        const std::function<void()>& writeHeader) override;
+    QString AlreadyPostedMessage() const override { return kRemissionAlreadyPostedMessage; }
 
 private:
 
@@ -169,6 +179,12 @@ private:
     void chargeOrderLine(PostingSign sign, const PostingContext& context);
     void writeAutomaticOrderLine(const PostingContext& context);
     double lineWeight() const;
+    // The confirmed save's journal: a credit on each line's inventory
+    // account (slot S<line>), then a debit on each cost account in the
+    // order met (C<n>), each line's cost read before it leaves stock. With
+    // answers, each line's stock leaves on the way and every journal line
+    // is written (nothing returned); without, the lines are only planned.
+    std::vector<SalesJournalLine> remissionJournal(const PostingContext& context, const DimensionAnswers* answers);
 };
 
 } // namespace zav

@@ -2094,6 +2094,51 @@ SalesOutcome SalesDocument::PostDocument(const SalesPostingSwitches& switches, c
 }
 
 // ---------------------------------------------------------------------------
+// The confirmed save of a document held in edit
+
+std::vector<SalesJournalLine> SalesDocument::PlanHeldJournal(const PostingContext& context)
+{
+    Q_UNUSED(context)
+    return {};
+}
+
+void SalesDocument::PostHeldInUnit(const PostingContext& context, const DimensionAnswers& answers,
+                                   const std::function<void()>& writeHeader)
+{
+    Q_UNUSED(context)
+    Q_UNUSED(answers)
+    if (writeHeader)
+        writeHeader();
+}
+
+SalesOutcome SalesDocument::PostHeldDocument(const PostingContext& context, const std::function<void()>& writeHeader,
+                                             const DimensionPicker& picker)
+{
+    if (m_pendingHeader || opened(*m_lines).isEmpty())
+        return {false, {WithoutLinesMessage()}};
+    if (IsPosted())
+        return {false, {AlreadyPostedMessage()}};
+    orderNumber = headerText(m_kind.headerOrderField).trimmed();
+    // What the journal's accounts demand is asked before anything is
+    // written: a person answers no question inside a unit of work.
+    DimensionAnswers answers;
+    const SalesOutcome asked =
+        EnsureJournalLineDimensions(PlanHeldJournal(context), picker ? picker : prompts.pickDimension, answers);
+    if (!asked.done)
+        return asked;
+    const SalesOutcome outcome = runUnit([&] {
+        // Another save of the same document may have posted it while the
+        // person answered.
+        if (IsPosted())
+            Refuse(AlreadyPostedMessage());
+        PostHeldInUnit(context, answers, writeHeader);
+    });
+    if (outcome.done)
+        documentOpen = false;
+    return outcome;
+}
+
+// ---------------------------------------------------------------------------
 // Delete and annul
 
 namespace {

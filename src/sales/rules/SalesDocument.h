@@ -437,6 +437,15 @@ public:
     // (what a window adds to the save: its own rows).
     SalesOutcome PostDocument(const SalesPostingSwitches& switches, const PostingContext& context,
                               const DimensionPicker& picker = {}, const std::function<void()>& alsoInUnit = {});
+    // The confirmed save of a kind whose header stays in edit while its
+    // lines are entered (the remission, the return). Before any unit: the
+    // refusal of a document without lines or posted already, then the
+    // journal planned (PlanHeldJournal) and what its accounts demand asked
+    // (picker, else prompts.pickDimension). Then one unit: the kind's
+    // posting with writeHeader, the write of the header row the window
+    // holds in edit (none for a batch), all of it or nothing.
+    SalesOutcome PostHeldDocument(const PostingContext& context, const std::function<void()>& writeHeader = {},
+                                  const DimensionPicker& picker = {});
     SalesOutcome DeleteDocument(const PostingContext& context);
     SalesOutcome AnnulDocument(const PostingContext& context);
     // A delete or an annulment of the document as the person asks for it:
@@ -543,6 +552,14 @@ public:
     virtual void ReleaseDocumentNumber(const PostingContext& context);
     // Writes an automatic customer-order line (and its order).
     virtual void CreateCustomerOrder(const AutomaticOrderLine& line, const PostingContext& context);
+    // The held kinds' confirmed save (PostHeldDocument): the journal as it
+    // will be written, for its demands; inside the unit, the posting with
+    // the answers and the header's write in the order the kind needs; the
+    // refusal of a document posted already.
+    virtual std::vector<SalesJournalLine> PlanHeldJournal(const PostingContext& context);
+    virtual void PostHeldInUnit(const PostingContext& context, const DimensionAnswers& answers,
+                                const std::function<void()>& writeHeader);
+    virtual QString AlreadyPostedMessage() const { return kDocumentClosedMessage; }
     // Writes a receivable document.
     virtual void PostCustomerDocument(const CustomerDocumentPosting& posting, const PostingContext& context);
     // The customer's last purchase and yearly statistics.

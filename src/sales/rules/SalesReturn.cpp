@@ -984,23 +984,28 @@ void SalesReturnDocument::PostReturnInUnit(const PostingContext& context, const 
 
 SalesOutcome SalesReturnDocument::PostReturn(const PostingContext& context, const DimensionPicker& picker)
 {
-    if (headerPending())
-        return {false, {kReturnWithoutLinesMessage}};
-    if (IsPosted())
-        return {false, {kReturnAlreadyPostedMessage}};
-    DimensionAnswers answers;
-    const std::vector<SalesJournalLine> plan = PlanReturnJournal(context, nullptr);
-    const SalesOutcome asked = EnsureJournalLineDimensions(plan, picker, answers);
-    if (!asked.done)
-        return asked;
-    const sales::UnitResult r = sales::runUnit(*connection()->store(), [&] { PostReturnInUnit(context, answers); });
+    const SalesOutcome outcome = PostHeldDocument(context, {}, picker);
     header().refresh();
     filterDocument();
-    if (!r.done)
-        return {false, r.messages};
-    documentOpen = false;
+    if (!outcome)
+        return outcome;
     DocumentShown();
     return {};
+}
+
+std::vector<SalesJournalLine> SalesReturnDocument::PlanHeldJournal(const PostingContext& context)
+{
+    return PlanReturnJournal(context, nullptr);
+}
+
+void SalesReturnDocument::PostHeldInUnit(const PostingContext& context, const DimensionAnswers& answers,
+                                         const std::function<void()>& writeHeader)
+{
+    // The header is written last: the posting sets the withholdings it
+    // keeps.
+    PostReturnInUnit(context, answers);
+    if (writeHeader)
+        writeHeader();
 }
 
 // ---------------------------------------------------------------------------

@@ -133,9 +133,10 @@ public:
     // An additional concept by its code; the current one deleted.
     SalesOutcome SaveReturnConcept(const QString& code, const PostingContext& context);
     SalesOutcome DeleteReturnConcept(const PostingContext& context);
-    // The confirmed save: invoice quantities, journal, withholdings (those the
-    // parameters apply to inventory), statistics. picker answers what the
-    // journal's accounts demand.
+    // The confirmed save (PostHeldDocument): invoice quantities, journal,
+    // withholdings (those the parameters apply to inventory), statistics.
+    // picker (else prompts.pickDimension) answers what the journal's
+    // accounts demand, before anything is written.
     SalesOutcome PostReturn(const PostingContext& context, const DimensionPicker& picker = {});
 
     // --- Steps of a window's units ---------------------------------------------------
@@ -186,6 +187,12 @@ public:
     // The group's or warehouse's returns accounts (CTADEV*), the line's
     // VAT account the VAT code's returns account (CTADEV).
     SalesLineAccounts AccountsOfLine() const override;
+    // The confirmed save's journal for its demands; in the unit,
+    // PostReturnInUnit, then the header with the withholdings it takes.
+    std::vector<SalesJournalLine> PlanHeldJournal(const PostingContext& context) override;
+    void PostHeldInUnit(const PostingContext& context, const DimensionAnswers& answers,
+                        const std::function<void()>& writeHeader) override;
+    QString AlreadyPostedMessage() const override { return kReturnAlreadyPostedMessage; }
 
 private:
     double lineStockValue(const PostingContext& context) const;

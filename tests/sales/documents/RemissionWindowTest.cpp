@@ -27,6 +27,7 @@
 #include "support/PdfText.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QScopeGuard>
@@ -234,6 +235,66 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'RM' AND MES = 13")),
               QStringLiteral("0"));
+}
+
+// The cost of sales demanding an analysis code (as the demo chart's
+// 613505 does): the confirmed save warns of it and asks it in the look-up
+// before anything is written. Declined, the save is refused with nothing of
+// it stored, and the remission stays in edit to be saved again; chosen, it
+// posts whole, the code on its cost debit.
+TEST_F(RemissionWindowTest, TheConfirmedSaveAsksTheAnalysisCodeOfTheCostOfSalesAndPostsWhole)
+{
+    ts.store()->execute(QStringLiteral("UPDATE TBLKONCB SET AGPTCTA = ? WHERE CDGOCTA = '6135'"), {true});
+    RemissionCompany(dm.AdsLocal()).add(QStringLiteral("TBLANACB"), {{"CDGOANA", "AN1"}, {"DESCANA", "ANALISIS"}});
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("100020"));
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    pickLine(form, QStringLiteral("A"));
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT")), QStringLiteral("1")) << told();
+    // The new line the grid started saved the header; taken into edit
+    // again, it is posted by its own confirmed save.
+    if (form->tblMaestro->state() == data::DatasetState::Browse)
+        form->DBNavigator1->btnClick(ui::DBNavigator::Edit);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit) << told();
+
+    const auto save = [this](const QString& code) {
+        dialogs.clear();
+        dialogs.reply(Ok);
+        bool asked = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&asked, code] {
+            TfmSrchDlg& dlg = SearchDialog();
+            asked = true;
+            if (code.isEmpty()) {
+                dlg.CancelBtn->click();
+                return;
+            }
+            QTest::keyClicks(dlg.SearchEd, code);
+            dlg.OKBtn->click();
+        });
+        KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(asked) << told();
+        EXPECT_EQ(dialogs.texts().mid(0, 2),
+                  QStringList({kRemissionPostQuestion, QString::fromUtf8("Cuenta 6135 requiere Código de Análisis")}));
+    };
+    save(QString());
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
+              QStringLiteral("10"));
+
+    save(QStringLiteral("AN1"));
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
+              QStringLiteral("5"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), MAX(CDGOANA) FROM TBLKONTR WHERE CDGOCTA = '6135'")),
+              QStringLiteral("1|AN1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR")), QStringLiteral("0"));
 }
 
 TEST_F(RemissionWindowTest, WithoutAnOrderTheFirstLineAsksAndTheRemissionWritesItsOwnOrder)

@@ -6,6 +6,7 @@
 // instalment checks; Ctrl+Enter to the instalments.
 #include "frame/core/ZavUtils.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/TfmSrchDlg.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBEdit.h"
@@ -20,6 +21,7 @@
 #include "support/RowsText.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -164,6 +166,59 @@ TEST_F(ReturnWindowTest, AReturnTypedFromCustomerAndInvoiceThroughALineAndSavedP
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '01'")),
               QStringLiteral("8"));
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = 'DV'")), QStringLiteral("0"));
+}
+
+// The returns account demanding a cost centre (as the demo chart's 417505
+// does): the confirmed save warns of it and asks it before anything is
+// written. Declined, nothing of the return is posted and it is not taken
+// for posted: saved again and answered, it posts whole.
+TEST_F(ReturnWindowTest, TheConfirmedSaveAsksTheCostCentreOfTheReturnsAccountAndPostsWhole)
+{
+    ts.store()->execute(QStringLiteral("UPDATE TBLKONCB SET IFCCTO = ? WHERE CDGOCTA = '4180'"), {true});
+    ReturnCompany(dm.AdsLocal()).add(QStringLiteral("TBLCTOCB"), {{"CDGOCCTO", "001"}, {"NOMBCCTO", "VENTAS"}});
+    TfmDevVentas* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, invoice.text());
+    startLine(form, QStringLiteral("a"));
+    KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("2"));
+    finishLine(form);
+    ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLDEVIT")), QStringLiteral("1")) << told();
+
+    const auto save = [this](const QString& code) {
+        dialogs.clear();
+        dialogs.reply(Ok);
+        bool asked = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&asked, code] {
+            TfmSrchDlg& dlg = SearchDialog();
+            asked = true;
+            if (code.isEmpty()) {
+                dlg.CancelBtn->click();
+                return;
+            }
+            QTest::keyClicks(dlg.SearchEd, code);
+            dlg.OKBtn->click();
+        });
+        KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(asked) << told();
+        EXPECT_EQ(dialogs.texts().mid(0, 2),
+                  QStringList({kReturnPostQuestion, QStringLiteral("Cuenta 4180 requiere Centro de Costo")}));
+        EXPECT_FALSE(dialogs.texts().contains(kReturnAlreadyPostedMessage)) << told();
+    };
+    save(QString());
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Edit);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = 'DV'")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = 'DV'")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT BACKFAC FROM TBLFACIT WHERE CDGOINV = 'A'")), QStringLiteral("0"));
+
+    save(QStringLiteral("001"));
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = 'DV'")), QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT BACKFAC FROM TBLFACIT WHERE CDGOINV = 'A'")), QStringLiteral("2"));
+    EXPECT_EQ(row(QStringLiteral("SELECT MIN(CDGOCCTO), MAX(CDGOCCTO) FROM TBLKONTR WHERE CDGOCTA = '4180'")),
+              QStringLiteral("001|001"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR WHERE FNTEMVK = 'DV'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(ReturnWindowTest, ConceptsTypedOnTheOpenReturnMoveItsTotalsAndArePosted)

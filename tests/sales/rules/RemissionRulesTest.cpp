@@ -13,6 +13,7 @@
 #include "support/StoreEngineTest.h"
 
 #include <QDir>
+#include <functional>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -433,6 +434,68 @@ TEST_F(RemissionRulesTest, TheConfirmedSaveRefusesUnitsAnotherRemissionTookMeanw
     second->allowNegativeStock = true;
     EXPECT_TRUE(second->PostRemission(context));
     EXPECT_DOUBLE_EQ(stockUnits("A", "01"), -2.0);
+}
+
+// The cost of sales demands an analysis code (as the demo chart's 613505
+// does): the confirmed save asks it before anything is written, through
+// the picker a window gives its rules as through a batch's, and asks too
+// what another user made a second cost account demand while the first was
+// being chosen. Unanswered, nothing is written; posted whole, a second save
+// posts nothing again.
+TEST_F(RemissionRulesTest, TheConfirmedSaveAsksTheCostAccountsAnalysisAndPostsWholeOnlyOnce)
+{
+    execute(QStringLiteral("UPDATE TBLKONCB SET AGPTCTA = ? WHERE CDGOCTA = '6135'"), {true});
+    add(QStringLiteral("TBLANACB"), {{"CDGOANA", "AN1"}, {"DESCANA", "ANALISIS"}});
+    auto r = remission({remissionLine("A", "01", 2), remissionLine("A", "02", 1)});
+    const std::string before = snapshot(touchedTables());
+    QStringList asked;
+    struct Attempt
+    {
+        const char* what;
+        std::function<QString(const DimensionRequest&)> picker;
+        QStringList refusal;
+        bool posts;
+        QStringList asked;
+    };
+    const Attempt attempts[] = {
+        {"nobody to ask", {}, {QString::fromUtf8("Cuenta 6135 requiere Código de Análisis")}, false, {}},
+        {"declined", [&](const DimensionRequest& q) { asked << q.account; return QString(); }, {}, false, {"6135"}},
+        {"answered, and what was turned on meanwhile too",
+         [&](const DimensionRequest& q) {
+             asked << q.account;
+             execute(QStringLiteral("UPDATE TBLKONCB SET AGPTCTA = ? WHERE CDGOCTA = '614002'"), {true});
+             return QStringLiteral("AN1");
+         },
+         {},
+         true,
+         {"6135", "614002"}},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.what);
+        asked.clear();
+        r->prompts.pickDimension = a.picker;
+        const SalesOutcome outcome = r->PostRemission(context);
+        EXPECT_EQ(outcome.done, a.posts) << outcome.messages.join('|').toStdString();
+        EXPECT_EQ(outcome.messages, a.refusal);
+        EXPECT_EQ(asked, a.asked);
+        if (!a.posts)
+            EXPECT_EQ(snapshot(touchedTables()), before);
+    }
+    // Posted whole: both lines' stock, their credits and each cost debit
+    // with the analysis code chosen.
+    EXPECT_DOUBLE_EQ(stockUnits("A", "01"), 8.0);
+    EXPECT_DOUBLE_EQ(stockUnits("A", "02"), 5.0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT CDGOCTA, CDGOANA FROM TBLKONTR WHERE VRDBMVK > 0 ORDER BY RECNO")),
+              QStringLiteral("6135|AN1,614002|AN1"));
+    EXPECT_NEAR(journal("VRDBMVK", "1 = 1"), journal("VRCRMVK", "1 = 1"), 0.001);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLKONDC"), 1);
+
+    // Saved again, it posts nothing more, whoever answers.
+    const std::string posted = snapshot(touchedTables());
+    const SalesOutcome again = r->PostRemission(context);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(again.messages, QStringList{kRemissionAlreadyPostedMessage});
+    EXPECT_EQ(snapshot(touchedTables()), posted);
 }
 
 // --- Two users at once ----------------------------------------------------------------

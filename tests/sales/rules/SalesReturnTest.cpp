@@ -2,6 +2,7 @@
 // save's journal and what a delete gives back, on the sales company of
 // SalesRulesFixture.h with invoices posted the way the invoice window posts
 // them.
+#include "frame/core/RuleError.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "sales/rules/Instalments.h"
 #include "sales/rules/ReturnRulesFixture.h"
@@ -441,6 +442,55 @@ TEST_F(ReturnRulesFixture, SaveRefusedOnTheInvoiceLine)
     refused = r->PostReturn(context);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.messages.join('|'), ReturnInvoiceLineGoneMessage("A"));
+}
+
+// The returns account demands a cost centre (as the demo chart's 417505
+// does). The save a window confirms writes the header it holds in edit in
+// the posting's own unit, after the demand was asked: refused at that last
+// step, nothing of the posting stays (the invoice's returned quantity, the
+// journal, the customer's document) and the return is not taken for
+// posted; answered and written, it posts whole, and a second save posts
+// nothing again.
+TEST_F(ReturnRulesFixture, TheHeldSaveAsksTheCostCentreAndPostsWholeOnlyOnce)
+{
+    execute("UPDATE " + physical("TBLKONCB") + " SET IFCCTO = ? WHERE CDGOCTA = '4180'", {true});
+    add(QStringLiteral("TBLCTOCB"), {{"CDGOCCTO", "001"}, {"NOMBCCTO", "VENTAS"}});
+    const InvoiceKey inv = invoice({{"A", 5, 100, 100}});
+    auto r = newReturn(inv);
+    ASSERT_TRUE(r->SaveLine(returned("A", 2), context));
+    const std::string before = snapshot(touchedTables());
+    QStringList asked;
+    r->prompts.pickDimension = [&asked](const DimensionRequest& q) {
+        asked << q.account;
+        return QStringLiteral("001");
+    };
+    const SalesOutcome refused =
+        r->PostHeldDocument(context, [] { Refuse(QStringLiteral("Registro ya existe")); });
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.messages, QStringList{QStringLiteral("Registro ya existe")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("4180")});
+    EXPECT_EQ(snapshot(touchedTables()), before);
+    EXPECT_DOUBLE_EQ(returnedOf(inv, "A"), 0);
+    EXPECT_FALSE(r->IsPosted());
+
+    r->header().edit();
+    r->header().fieldByName(QStringLiteral("NOTAS"))->setAsString(QStringLiteral("MERCANCIA AVERIADA"));
+    const SalesOutcome posted = r->PostHeldDocument(context, [&r] { r->header().post(); });
+    ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(returnedOf(inv, "A"), 2);
+    EXPECT_EQ(value("SELECT CDGOCCTO FROM " + physical("TBLKONTR") + " WHERE CDGOCTA = '4180'").toString().trimmed(),
+              QStringLiteral("001"));
+    EXPECT_EQ(value("SELECT NOTAS FROM " + physical("TBLDEVCB")).toString().trimmed(),
+              QStringLiteral("MERCANCIA AVERIADA"));
+    const auto [debits, credits] = journalSides(*r);
+    EXPECT_GT(debits, 0);
+    EXPECT_NEAR(debits, credits, 0.001);
+
+    const std::string once = snapshot(touchedTables());
+    const SalesOutcome again = r->PostHeldDocument(context);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(again.messages, QStringList{kReturnAlreadyPostedMessage});
+    EXPECT_EQ(snapshot(touchedTables()), once);
 }
 
 // A customer on credit must have the return's credit split or crossed;

@@ -1402,7 +1402,7 @@ protected:
         line.thirdParty = supplierNit(supplier);
         headers = headerOf(d);
         ReceiptAccounting::SaveConceptLine(posting, *headers, line, {order, 0}, context, QStringLiteral("12000000"),
-                                           SupplierReturns::kOrigin);
+                                           QString(kReturnToSupplierOrigin));
     }
 
     // --- Sales ------------------------------------------------------------------------
@@ -1550,7 +1550,7 @@ protected:
         const SalesOutcome posted = invoice.PostInvoice(context, centrePicker());
         if (!posted) {
             refused << QStringLiteral("factura: ") + posted.messages.join(QLatin1Char('|'));
-            invoice.DeleteInvoice(context);
+            invoice.Delete(context);
             return;
         }
         Document d{QStringLiteral("factura"), invoice.source(), invoice.prefix(), invoice.number(), date, customer};
@@ -1562,9 +1562,9 @@ protected:
         if (!kUndoInvoicesRepeatingAnItem && itemsAndWarehouses.size() < int(lines.size()))
             return;
         if (chance(0.15))
-            invoice.AnnulInvoice(context);
+            invoice.Annul(context);
         else if (chance(0.1))
-            invoice.DeleteInvoice(context);
+            invoice.Delete(context);
     }
 
     // A sales return of part of an invoice of this month or an earlier one,
@@ -1611,7 +1611,7 @@ protected:
                      {"PEDIDO", s.order},
                      {"CDGORPV", "V1"},
                      {"ZONA", "01"}});
-        const SalesOutcome saved = r.SaveReturnLine(
+        const SalesOutcome saved = r.SaveLine(
             {{"CDGOINV", s.item}, {"CANTIDAD", double(1 + pick(int(s.units)))}, {"SEQUDEV", s.sequence}}, context);
         if (!saved) {
             refused << QStringLiteral("devolucion: ") + saved.messages.join(QLatin1Char('|'));
@@ -1620,7 +1620,7 @@ protected:
         const SalesOutcome posted = r.PostReturn(context, centrePicker());
         if (!posted) {
             refused << QStringLiteral("devolucion: ") + posted.messages.join(QLatin1Char('|'));
-            r.DeleteReturn(context);
+            r.Delete(context);
         }
     }
 
@@ -1670,7 +1670,7 @@ protected:
                         {"PEDIPDC", order}, {"FECHA", dayIn(month)}, {"CDGORPV", "V1"}, {"ZONA", "01"},
                         {"DELIVERY", "1"},  {"DISPATCH", "0"},  {"FREIGHT", "0"},    {"INSURANCE", "0"}});
         for (const QVariantMap& l : lines) {
-            const SalesOutcome saved = r.SaveRemissionLine(l, context);
+            const SalesOutcome saved = r.SaveLine(l, context);
             if (!saved)
                 refused << QStringLiteral("linea de remision: ") + saved.messages.join(QLatin1Char('|'));
         }
@@ -1679,11 +1679,11 @@ protected:
         const SalesOutcome posted = r.PostRemission(context);
         if (!posted) {
             refused << QStringLiteral("remision: ") + posted.messages.join(QLatin1Char('|'));
-            r.DeleteRemission(context);
+            r.Delete(context);
             return;
         }
         if (chance(0.1) && (kDeletePostedOwnOrderRemissions || !r.autoOrder))
-            r.DeleteRemission(context);
+            r.Delete(context);
     }
 
     // An invoice of a customer's remission, billed whole and posted.
@@ -1714,7 +1714,7 @@ protected:
         const SalesOutcome posted = invoice.PostInvoice(context, centrePicker());
         if (!posted) {
             refused << QStringLiteral("factura de remisiones: ") + posted.messages.join(QLatin1Char('|'));
-            invoice.DeleteInvoice(context);
+            invoice.Delete(context);
         }
     }
 
@@ -1749,11 +1749,11 @@ protected:
                                                          context, centrePicker());
         if (!posted) {
             refused << QStringLiteral("factura de servicios: ") + posted.messages.join(QLatin1Char('|'));
-            invoice.DeleteInvoice(context);
+            invoice.Delete(context);
             return;
         }
         if (chance(0.15))
-            invoice.AnnulInvoice(context);
+            invoice.Annul(context);
     }
 
     // A batch run of the format for both customers; now and then the whole
@@ -1875,15 +1875,15 @@ protected:
         const SalesOutcome posted = invoice.PostInvoice(context, centrePicker());
         if (!posted) {
             refused << QStringLiteral("factura de consignacion: ") + posted.messages.join(QLatin1Char('|'));
-            invoice.DeleteInvoice(context);
+            invoice.Delete(context);
             return;
         }
         documents.push_back({QStringLiteral("factura de consignacion"), invoice.source(), invoice.prefix(),
                              invoice.number(), date, customer});
         if (chance(0.15))
-            invoice.AnnulInvoice(context);
+            invoice.Annul(context);
         else if (chance(0.1))
-            invoice.DeleteInvoice(context);
+            invoice.Delete(context);
     }
     // Goods a supplier leaves on consignment, each line on the document's
     // own purchase order.

@@ -63,6 +63,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSet>
+#include <vector>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -818,7 +819,7 @@ const DocumentCase kDocuments[] = {
     {"TfmDevVentas", "actDevVentas", 0,
      "Ctrl+Ins|=12|Enter|=1|Enter|@dedCust|=C001|Enter|@dedFactura|=0803100001|@dbgDetalle|Down|=1003|"
      "@dbgDetalle:CANTIDAD|=1|Enter|@dbgDetalle:CDGOINV|Esc|Ctrl+G",
-     {},
+     {{"TfmSrchDlg", "=HER|Enter"}, {"TfmSrchDlg", "=002|Enter"}},
      {{"Grabar Devol", Ok}},
      {{"SELECT COUNT(*) FROM TBLDEVIT", 1}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '12'", 1}}},
     {"TfmGuia", "actGuia", 0,
@@ -898,16 +899,7 @@ const DocumentCase kDocuments[] = {
 // with what goes wrong. Their case is typed like any other and its fault
 // shown; a window here that stores its document whole fails the walk, so
 // the mark goes when the window is mended.
-//
-// The remission and the sales return post their voucher in the save of
-// the header, without asking the analysis code the cost of sales account
-// demands (613505; the invoice windows ask it): the refusal is shown to
-// nobody, the header stays unsaved and the lines written before it stay,
-// a voucher with one side only.
-const char* const kKnownFailingWindows[] = {
-    "TfmRemision",
-    "TfmDevVentas",
-};
+const std::vector<const char*> kKnownFailingWindows;
 
 bool knownFailing(const DocumentCase& c)
 {

@@ -17,6 +17,7 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DBNavigator.h"
+#include "sales/documents/ConfirmedSaveTyping.h"
 #include "sales/documents/RemissionWindowFixture.h"
 #include "sales/documents/TfmRemision.h"
 #include "sales/rules/Remission.h"
@@ -262,21 +263,7 @@ TEST_F(RemissionWindowTest, TheConfirmedSaveAsksTheAnalysisCodeOfTheCostOfSalesA
     ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit) << told();
 
     const auto save = [this](const QString& code) {
-        dialogs.clear();
-        dialogs.reply(Ok);
-        bool asked = false;
-        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&asked, code] {
-            TfmSrchDlg& dlg = SearchDialog();
-            asked = true;
-            if (code.isEmpty()) {
-                dlg.CancelBtn->click();
-                return;
-            }
-            QTest::keyClicks(dlg.SearchEd, code);
-            dlg.OKBtn->click();
-        });
-        KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
-        EXPECT_TRUE(asked) << told();
+        EXPECT_TRUE(TypeConfirmedSave(dialogs, code)) << told();
         EXPECT_EQ(dialogs.texts().mid(0, 2),
                   QStringList({kRemissionPostQuestion, QString::fromUtf8("Cuenta 6135 requiere Código de Análisis")}));
     };

@@ -14,6 +14,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "sales/documents/InstalmentPanel.h"
 #include "sales/documents/ReturnWindowFixture.h"
+#include "sales/documents/ConfirmedSaveTyping.h"
 #include "sales/documents/TfmDevVentas.h"
 #include "sales/rules/SalesReturn.h"
 #include "support/KeyTyping.h"
@@ -186,21 +187,7 @@ TEST_F(ReturnWindowTest, TheConfirmedSaveAsksTheCostCentreOfTheReturnsAccountAnd
     ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLDEVIT")), QStringLiteral("1")) << told();
 
     const auto save = [this](const QString& code) {
-        dialogs.clear();
-        dialogs.reply(Ok);
-        bool asked = false;
-        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&asked, code] {
-            TfmSrchDlg& dlg = SearchDialog();
-            asked = true;
-            if (code.isEmpty()) {
-                dlg.CancelBtn->click();
-                return;
-            }
-            QTest::keyClicks(dlg.SearchEd, code);
-            dlg.OKBtn->click();
-        });
-        KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
-        EXPECT_TRUE(asked) << told();
+        EXPECT_TRUE(TypeConfirmedSave(dialogs, code)) << told();
         EXPECT_EQ(dialogs.texts().mid(0, 2),
                   QStringList({kReturnPostQuestion, QStringLiteral("Cuenta 4180 requiere Centro de Costo")}));
         EXPECT_FALSE(dialogs.texts().contains(kReturnAlreadyPostedMessage)) << told();

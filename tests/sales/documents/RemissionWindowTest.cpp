@@ -80,6 +80,13 @@ protected:
         KeyTyping::type(order);
         KeyTyping::press(Qt::Key_Return);
     }
+    // A new header of the order typed, then Enter on into its lines.
+    void typeHeaderToLines(TfmRemision* form, const QString& order)
+    {
+        typeHeader(form, order);
+        for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+    }
     // The next order line picked in the item's look-up by its code, and the
     // line saved with Enter to its end.
     void pickLine(TfmRemision* form, const QString& item)
@@ -249,9 +256,7 @@ TEST_F(RemissionWindowTest, TheConfirmedSaveAsksTheAnalysisCodeOfTheCostOfSalesA
     RemissionCompany(dm.AdsLocal()).add(QStringLiteral("TBLANACB"), {{"CDGOANA", "AN1"}, {"DESCANA", "ANALISIS"}});
     TfmRemision* form = open();
     ASSERT_NE(form, nullptr);
-    typeHeader(form, QStringLiteral("100020"));
-    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
-        KeyTyping::press(Qt::Key_Return);
+    typeHeaderToLines(form, QStringLiteral("100020"));
     pickLine(form, QStringLiteral("A"));
     if (form->tblDetalle->state() == data::DatasetState::Insert)
         KeyTyping::press(Qt::Key_Escape);
@@ -508,9 +513,7 @@ TEST_F(RemissionWindowTest, ALineDeletedWhileTheRemissionIsEnteredGivesItsOrderL
 {
     TfmRemision* form = open();
     ASSERT_NE(form, nullptr);
-    typeHeader(form, QStringLiteral("100020"));
-    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
-        KeyTyping::press(Qt::Key_Return);
+    typeHeaderToLines(form, QStringLiteral("100020"));
     pickLine(form, QStringLiteral("A"));
     pickLine(form, QStringLiteral("G"));
     if (form->tblDetalle->state() == data::DatasetState::Insert)

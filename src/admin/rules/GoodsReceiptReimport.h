@@ -2,8 +2,12 @@
 // Copies chosen goods receipts of another company-year into the session's
 // year: each receipt's journal lines of the receipt origin, the purchase
 // orders whose header carries the receipt's voucher key and those orders'
-// lines. A copy made by an earlier run is replaced, so running the copy
-// again after it stopped completes it.
+// lines. Every row copied carries the mark of its source (company and year
+// folder); a copy made by an earlier run from the same source is replaced,
+// so running the copy again after it stopped completes it. The year's own
+// rows are never replaced: a receipt whose key (lines dated in the source
+// year) or whose order numbers the year already uses for rows without that
+// mark is refused by name, and the run stops there.
 //
 // The source year is only read, through its own connection; the choice of
 // receipts is the caller's (a list of keys), so nothing is written into

@@ -67,7 +67,8 @@ bool readLayout(const DbaseFile& file, JournalLayout* layout)
 }
 
 // The lines of the chosen range. A line without a date is kept so that the
-// validation names it rather than letting it pass unseen.
+// validation names it rather than letting it pass unseen (and its voucher
+// land without it).
 bool readLines(DbaseFile& file, const JournalFileImportRun& run, QList<JournalLine>* lines, QString* error)
 {
     const int dateAt = file.fieldIndex(QStringLiteral("FECHMVK"));
@@ -139,8 +140,15 @@ RuleMessage checkLines(data::Connection& year, const JournalLayout& layout, cons
     const QString create = QStringLiteral("\rDebe crearlo y ejecutar nuevamente el procedimiento de importación");
     for (const JournalLine& line : lines) {
         const QDate date = layout.value(line, QStringLiteral("FECHMVK")).toDate();
+        // A line without a date lies in no range, but skipping it would
+        // write the rest of its voucher unbalanced: the file is refused and
+        // the line named, so it can be mended before anything is written.
         if (!date.isValid())
-            return journalMessage(QStringLiteral("Comprobante Sin Fecha"));
+            return journalMessage(
+                QStringLiteral("Comprobante Sin Fecha\rRegistro %1 de %2, comprobante %3-%4-%5: ninguna línea se "
+                               "importó")
+                    .arg(QString::number(line.row + 1), fileName, layout.text(line, QStringLiteral("FNTEMVK")),
+                         layout.text(line, QStringLiteral("PREFMVK")), layout.text(line, QStringLiteral("CBTEMVK"))));
         if (date.year() != sessionYear)
             return journalMessage(QStringLiteral("Comprobante Con Fecha incorrecta"));
         const QString account = layout.text(line, QStringLiteral("CDGOCTA"));

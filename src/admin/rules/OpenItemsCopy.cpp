@@ -1,11 +1,14 @@
 #include "admin/rules/OpenItemsCopy.h"
 
 #include "admin/rules/DataImport_p.h"
+#include "admin/rules/YearRows_p.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/UnitOfWork.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 namespace zav {
 
@@ -102,6 +105,81 @@ void postOrCancel(data::Table& table, const std::function<void()>& fill)
     }
 }
 
+// Each row, by its record number, changed and posted in groups of units; a
+// row gone meanwhile is passed over.
+void editRows(data::Connection& target, data::Table& table, const QList<qint64>& rows,
+              const std::function<void()>& change)
+{
+    for (qsizetype at = 0; at < rows.size(); at += kImportBatchRows) {
+        const QList<qint64> group = rows.mid(at, kImportBatchRows);
+        data::UnitOfWork::run(*target.store(), [&] {
+            for (const qint64 row : group) {
+                if (!table.gotoBookmark(row))
+                    continue;
+                table.edit();
+                postOrCancel(table, change);
+            }
+        });
+    }
+}
+
+} // namespace
+
+namespace {
+
+// "MDB01 = 0 AND MCR01 = 0 AND ... AND MCRCLOSE = 0": a document the year
+// never moved.
+QString unmoved(const data::TableSchema& schema)
+{
+    QStringList terms;
+    for (int m = 1; m <= 12; ++m)
+        for (const char* stem : {"MDB", "MCR"})
+            terms << schema.column(QLatin1String(stem) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'))) +
+                         QStringLiteral(" = 0");
+    for (const char* f : {"MDBCLOSE", "MCRCLOSE"})
+        terms << schema.column(QLatin1String(f)) + QStringLiteral(" = 0");
+    return terms.join(QStringLiteral(" AND "));
+}
+
+// What an earlier carry wrote is taken back: a document it added that the
+// year never moved goes; one the year moved (a payment posted against it, or
+// a document of the year's own the carry gave an opening to) keeps its
+// movements and loses only the opening, re-rolled. Rows without the mark
+// (the year's own documents, typed openings) are never touched.
+void takeBackEarlierCarry(data::Connection& target, const QString& table, int first, const PostingContext& context)
+{
+    auto store = target.store();
+    const auto schema = store->schema(table);
+    const QString marked = schema->column(year_rows::kImportedFrom) + QStringLiteral(" <> ?");
+    QList<qint64> moved;
+    data::UnitOfWork::run(*store, [&] {
+        store->executeUpdate(QStringLiteral("DELETE FROM ") + schema->view + QStringLiteral(" WHERE ") + marked +
+                                 QStringLiteral(" AND ") + unmoved(*schema),
+                             {QString()}, table);
+    });
+    const QString recno = store->dialect().quoteIdentifier(data::Dialect::recnoColumn());
+    store->executeRows(QStringLiteral("SELECT ") + recno + QStringLiteral(" FROM ") + schema->view +
+                           QStringLiteral(" WHERE ") + marked,
+                       {QString()}, [&](const QSqlQuery& q) { moved << q.value(0).toLongLong(); }, table);
+    if (moved.isEmpty())
+        return;
+    auto documents = openTable(target, table);
+    editRows(target, *documents, moved, [&] {
+        documents->fieldByName(QStringLiteral("SAN01"))->setAsFloat(0);
+        SetOpeningBalanceAndCascade(*documents, first, 13, 0, context);
+        documents->fieldByName(year_rows::kImportedFrom)->setAsString(QString());
+    });
+}
+
+// A document as the refusal names it: holder, type-prefix-number and due date.
+QString documentName(const Held& h, const QStringList& keyFields)
+{
+    const auto text = [&](int i) { return h.values.value(keyFields.at(i)).toString().trimmed(); };
+    const QDate due = h.values.value(keyFields.at(4)).toDate();
+    return text(0) + u' ' + text(1) + u'-' + text(2) + u'-' + text(3) +
+           (due.isValid() ? QStringLiteral(" vence ") + due.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+}
+
 } // namespace
 
 ImportOutcome CopyOpenDocuments(data::Connection& source, data::Connection& target, const QString& table,
@@ -116,17 +194,13 @@ ImportOutcome CopyOpenDocuments(data::Connection& source, data::Connection& targ
     const QStringList& fields = customers ? customerDocumentFields() : supplierDocumentFields();
     const QString paidDate = customers ? QStringLiteral("FCHCMFC") : QStringLiteral("FCHCMFP");
     const int first = qBound(1, context.firstMonth, 12);
+    const QString opening = QStringLiteral("SAN%1").arg(first, 2, 10, QLatin1Char('0'));
+    const QString origin = year_rows::ImportOrigin(source.path());
 
-    // The documents of an earlier run are known by their opening: posting
-    // never writes SAN01, only an opening does.
+    // The documents of an earlier run are known by their mark, never by an
+    // opening: the opening-document window writes openings too.
     try {
-        auto store = target.store();
-        const auto schema = store->schema(table);
-        data::UnitOfWork::run(*store, [&] {
-            store->executeUpdate(QStringLiteral("DELETE FROM ") + schema->view + QStringLiteral(" WHERE ") +
-                                     schema->column(QStringLiteral("SAN01")) + QStringLiteral(" <> 0"),
-                                 {}, table);
-        });
+        takeBackEarlierCarry(target, table, first, context);
     } catch (const data::DataError& e) {
         outcome.say(ImportMessageKind::Error, kDocumentsDeleteError + e.message());
     }
@@ -138,18 +212,35 @@ ImportOutcome CopyOpenDocuments(data::Connection& source, data::Connection& targ
             return outcome;
         }
         auto to = openTable(target, table);
-        const QSet<QString> present = keysOf(*to, keyFields);
+        // The year's documents by key, and those that hold an opening of
+        // their own (typed in the opening-document window): those are the
+        // user's, and a carry never replaces them.
+        QSet<QString> present;
+        QSet<QString> typed;
+        for (to->first(); !to->eof(); to->next()) {
+            const QString key = keyOf(*to, keyFields);
+            present.insert(key);
+            if (to->fieldByName(opening)->asFloat() != 0)
+                typed.insert(key);
+        }
         QList<Held> rows;
         QSet<QString> held;
+        QStringList refused;
         for (from->first(); !from->eof(); from->next()) {
             if (from->fieldByName(QStringLiteral("SALDO"))->asFloat() == 0)
                 continue;
             Held h = hold(*from, fields, keyFields);
+            if (typed.contains(h.key)) {
+                refused << documentName(h, keyFields);
+                continue;
+            }
             h.values.insert(QStringLiteral("SALDO"), from->fieldByName(QStringLiteral("SALDO"))->value());
             h.exists = present.contains(h.key) || held.contains(h.key);
             held.insert(h.key);
             rows << h;
         }
+        if (!refused.isEmpty())
+            outcome.say(ImportMessageKind::Warning, kDocumentsTypedOpening + refused.join(u'\r'));
         const QString locateFields = keyFields.join(u';');
         outcome.rows = writeInGroups(target, rows, [&](const Held& h) {
             if (h.exists && to->locate(locateFields, h.keyValues)) {
@@ -173,6 +264,7 @@ ImportOutcome CopyOpenDocuments(data::Connection& source, data::Connection& targ
                 // Re-rolled through SALDO and CLOSE from the year's own
                 // movements, so the document's balance is right at once.
                 SetOpeningBalanceAndCascade(*to, first, 13, balance, context);
+                to->fieldByName(year_rows::kImportedFrom)->setAsString(origin);
             });
         });
     } catch (const data::DataError& e) {
@@ -327,21 +419,11 @@ ImportOutcome CopyPendingOrders(data::Connection& source, data::Connection& targ
             QList<qint64> recNos;
             for (to->first(); !to->eof(); to->next())
                 recNos << to->recNo();
-            for (qsizetype at = 0; at < recNos.size(); at += kImportBatchRows) {
-                const QList<qint64> group = recNos.mid(at, kImportBatchRows);
-                data::UnitOfWork::run(*target.store(), [&] {
-                    for (const qint64 recNo : group) {
-                        if (!to->gotoBookmark(recNo))
-                            continue;
-                        to->edit();
-                        postOrCancel(*to, [&] {
-                            to->fieldByName(QStringLiteral("SANU01"))->setAsFloat(0);
-                            to->fieldByName(QStringLiteral("SANV01"))->setAsFloat(0);
-                            SetOpeningUnitsValuesAndCascade(*to, first, 12, 0, 0, context);
-                        });
-                    }
-                });
-            }
+            editRows(target, *to, recNos, [&] {
+                to->fieldByName(QStringLiteral("SANU01"))->setAsFloat(0);
+                to->fieldByName(QStringLiteral("SANV01"))->setAsFloat(0);
+                SetOpeningUnitsValuesAndCascade(*to, first, 12, 0, 0, context);
+            });
         }
         auto pending = [&](const data::Dataset& row) {
             if (t.customers)

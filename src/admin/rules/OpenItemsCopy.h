@@ -15,11 +15,16 @@ namespace zav {
 inline const QString kDocumentsDeleteError = QStringLiteral("Error Borrando Documentos importados\r");
 inline const QString kDocumentsCopyError = QStringLiteral("Error Copiando documentos\r");
 inline const QString kOrdersCopyError = QStringLiteral("Error Copiando pedidos\r");
+// Followed by the documents, one a line.
+inline const QString kDocumentsTypedOpening =
+    QStringLiteral("Estos documentos ya tienen saldo inicial digitado en este año y no se reemplazaron:\r");
 
-// TBLCLIFC or TBLPRVFC: the documents of an earlier run (an opening in
-// SAN01) are removed, then every source document with a balance is copied
+// TBLCLIFC or TBLPRVFC: what an earlier run wrote (the rows carrying its
+// mark) is taken back, then every source document with a balance is copied
 // or updated by its key, SAN01 := its SALDO, re-rolled through SALDO and
-// CLOSE.
+// CLOSE, and marked with its source. A document of the year that holds an
+// opening of its own (typed in the opening-document window) is left as it
+// is and named in a warning.
 ImportOutcome CopyOpenDocuments(data::Connection& source, data::Connection& target, const QString& table,
                                 const PostingContext& context);
 

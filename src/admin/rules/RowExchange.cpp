@@ -22,6 +22,13 @@ namespace zav {
 namespace {
 
 const QString kTransmit = QStringLiteral("TRANSMIT");
+// The company year's list of the rows the import appended.
+const QString kAddedRows = QStringLiteral("TBLADITV");
+
+QString addedTableName(const ExchangeTable& table)
+{
+    return table.table.trimmed().toUpper();
+}
 
 ExchangeOutcome exchangeRefused(const QString& text, MsgIcon icon = MsgIcon::Warning)
 {
@@ -344,12 +351,15 @@ ExchangeOutcome ImportTable(data::Connection& work, const ExchangeTable& table, 
     const OpenExchange* file = nullptr;
     data::Store* store = nullptr;
     QString exists;
+    QString keep;
     ExchangeOutcome out = walkRows(
         work, table, run,
         [&](OpenExchange& x, data::Store& s) {
             file = &x;
             store = &s;
             exists = QStringLiteral("SELECT COUNT(*) FROM ") + x.schema->view + QStringLiteral(" WHERE ");
+            keep = QStringLiteral("INSERT INTO ") + s.schema(kAddedRows)->view +
+                   QStringLiteral(" (TABLA, REGISTRO) VALUES (?, ?)");
             target.open();
         },
         [&](qint64 r, const QVariantList& row, const QString& where, const QVariantList& bind, ExchangeOutcome& batch) {
@@ -369,6 +379,9 @@ ExchangeOutcome ImportTable(data::Connection& work, const ExchangeTable& table, 
                     target.fieldByName(file->copied[i])->setValue(v);
             }
             target.post();
+            // The row joins the list of what the import added, in the same
+            // transaction: the removal deletes nothing else.
+            store->executeUpdate(keep, {addedTableName(table), target.recNo()}, kAddedRows);
             ++batch.rows;
         });
     if (target.isEditing())
@@ -379,17 +392,42 @@ ExchangeOutcome ImportTable(data::Connection& work, const ExchangeTable& table, 
 ExchangeOutcome DeleteImportedRows(data::Connection& work, const ExchangeTable& table, const ExchangeImportRun& run)
 {
     data::Store* store = nullptr;
+    QString rowsOfKey;
     QString remove;
+    QString added;
+    QString forget;
     return walkRows(
         work, table, run,
         [&](OpenExchange& x, data::Store& s) {
             store = &s;
-            remove = QStringLiteral("DELETE FROM ") + x.schema->view + QStringLiteral(" WHERE ");
+            const QString recno = s.dialect().quoteIdentifier(data::Dialect::recnoColumn());
+            const QString list = s.schema(kAddedRows)->view;
+            rowsOfKey = QStringLiteral("SELECT ") + recno + QStringLiteral(" FROM ") + x.schema->view +
+                        QStringLiteral(" WHERE ");
+            remove = QStringLiteral("DELETE FROM ") + x.schema->view + QStringLiteral(" WHERE ") + recno +
+                     QStringLiteral(" = ?");
+            added = QStringLiteral("SELECT COUNT(*) FROM ") + list + QStringLiteral(" WHERE TABLA = ? AND REGISTRO = ?");
+            forget = QStringLiteral("DELETE FROM ") + list + QStringLiteral(" WHERE TABLA = ? AND REGISTRO = ?");
         },
         [&](qint64 r, const QVariantList&, const QString& where, const QVariantList& bind, ExchangeOutcome& batch) {
             if (run.beforeRowWritten)
                 run.beforeRowWritten(r);
-            batch.rows += store->executeUpdate(remove + where, bind, table.table);
+            QList<qint64> rows;
+            store->executeRows(rowsOfKey + where, bind, [&](const QSqlQuery& q) { rows << q.value(0).toLongLong(); },
+                               table.table);
+            for (const qint64 row : std::as_const(rows)) {
+                const QVariantList entry{addedTableName(table), row};
+                bool imported = false;
+                store->executeRows(added, entry, [&](const QSqlQuery& q) { imported = q.value(0).toLongLong() > 0; },
+                                   kAddedRows);
+                // A row of the year's own under the same key stays.
+                if (!imported) {
+                    ++batch.skipped;
+                    continue;
+                }
+                batch.rows += store->executeUpdate(remove, {row}, table.table);
+                store->executeUpdate(forget, entry, kAddedRows);
+            }
         });
 }
 

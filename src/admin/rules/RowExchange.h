@@ -3,8 +3,10 @@
 // exchange files: the export writes each chosen table's rows not yet
 // transmitted to "<folder>/<TABLE>.DBF" and marks them transmitted; the
 // import appends to a company year the rows of such a file whose key it
-// lacks; the removal deletes from a company year every row whose key occurs
-// in the file (undoing an import). Which tables may be exchanged, with their
+// lacks and keeps the list of the rows it appended (TBLADITV); the removal
+// deletes from a company year the rows of that list whose key occurs in the
+// file (undoing an import), never a row of the year's own that shares a key
+// with one in the file. Which tables may be exchanged, with their
 // key and date fields, is the installation's ZAVADITV; a run's choices are
 // its own and are never written there.
 #include "frame/core/RuleError.h"
@@ -42,7 +44,8 @@ struct ExchangeOutcome
     bool done = false;
     RuleMessage message; // empty text when done
     int rows = 0;        // rows written, appended or deleted
-    int skipped = 0;     // import: rows whose key was already there
+    int skipped = 0;     // rows whose key was already there (import); rows of
+                         // the year's own left under a key of the file (removal)
 };
 
 using ExchangeProgress = std::function<void(qint64 done, qint64 total)>;

@@ -7,6 +7,9 @@
 #include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace zav::year_rows {
 
 QStringList CommonFields(data::Connection& source, data::Connection& target, const QString& table,
@@ -27,6 +30,14 @@ QStringList CommonFields(data::Connection& source, data::Connection& target, con
             common << name;
     }
     return common;
+}
+
+QString ImportOrigin(const QString& sourceFolder)
+{
+    const QFileInfo year(QDir::cleanPath(sourceFolder));
+    // As stored: the field is 20 characters wide, and a value compared with
+    // it must read as it was written.
+    return QString(year.dir().dirName() + u'/' + year.fileName()).left(20);
 }
 
 QString EqualsAll(data::Connection& connection, const QString& table, const QStringList& fields)

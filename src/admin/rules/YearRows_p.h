@@ -28,4 +28,12 @@ void ForEachRow(data::Connection& source, const QString& table, const QStringLis
 // "A = ? AND B = ?" over the fields, quoted for the connection's engine.
 QString EqualsAll(data::Connection& connection, const QString& table, const QStringList& fields);
 
+// The field a copy from another company-year writes on each row it adds,
+// holding where the row came from: a later copy deletes or replaces only
+// rows carrying it, never the year's own rows that share their key.
+inline const QString kImportedFrom = QStringLiteral("IMPORTADO");
+// Where the rows of a source folder come from, as that field holds it: the
+// company's folder and the year's ("000001/MVTO2006").
+QString ImportOrigin(const QString& sourceFolder);
+
 } // namespace zav::year_rows

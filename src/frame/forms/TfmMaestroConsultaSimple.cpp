@@ -215,6 +215,8 @@ void TfmMaestroConsultaSimple::SetGrilla(const QStringList& fields, const QList<
         ui::GridColumn column;
         column.fieldName = fields.value(i);
         column.title = captions[i];
+        // A column named without a caption stays untitled.
+        column.untitled = captions[i].isEmpty();
         column.width = widths.value(i);
         column.readOnly = true;
         columns << column;

@@ -54,7 +54,8 @@ public:
     QString Busqueda(data::DataSource* source, data::Table* table, const QString& caption, const QStringList& fields,
                      const QStringList& titles);
     // The grid's columns: one per caption, read-only, with the field and the
-    // width (pixels) of the same place.
+    // width (pixels) of the same place; an empty caption leaves its column
+    // untitled.
     void SetGrilla(const QStringList& fields, const QList<int>& widths, const QStringList& captions);
 
     // The period's history columns: opening, closing, debits, credits.

@@ -1033,9 +1033,22 @@ void GroupedReport::fitPaper()
         const bool text = column.widthMm > 0 && column.kind == Kind::Text && !(column.align & Qt::AlignRight);
         return text ? std::max(0.0, column.widthMm - keeps[t]) : 0.0;
     };
+    // An amount flush against the left of a text column beside it keeps a
+    // gap on its right as well, or the two read as one ("$1.000,00800100").
+    const auto rightAligned = [](const Column& column) {
+        return isGroupedNumber(column.kind) || (column.align & Qt::AlignRight);
+    };
+    QList<double> rightGap(m_columns.size(), 0.0);
+    for (int c = 0; c + 1 < m_columns.size(); ++c) {
+        const Column& column = m_columns[c];
+        const Column& next = m_columns[c + 1];
+        if (column.widthMm > 0 && rightAligned(column) && next.widthMm > 0 && !rightAligned(next) &&
+            !(next.align & Qt::AlignHCenter) && std::abs(next.xMm - (column.xMm + column.widthMm)) < 1e-6)
+            rightGap[c] = kGroupedGapMm;
+    }
     for (int c = 0; c < m_columns.size(); ++c) {
         Column& column = m_columns[c];
-        if (column.widthMm <= 0 || !(isGroupedNumber(column.kind) || (column.align & Qt::AlignRight)))
+        if (column.widthMm <= 0 || !rightAligned(column))
             continue;
         double widestText = 0;
         double blank = kGroupedGapMm;
@@ -1049,7 +1062,7 @@ void GroupedReport::fitPaper()
         }
         // Two amounts side by side keep a blank between them, or they read
         // as one number ("$300.000,00$300.000,00").
-        double need = widestText + blank - column.widthMm;
+        double need = widestText + blank + rightGap[c] - column.widthMm;
         for (int t = c - 1; t >= 0 && need > 1e-6; --t) {
             const double take = std::min(need, slack(t));
             if (take <= 0)
@@ -1079,6 +1092,9 @@ void GroupedReport::fitPaper()
                     placed.element->setFont(font);
                 }
     }
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].widthMm > 2 * rightGap[c])
+            m_columns[c].widthMm -= rightGap[c];
     // Texts placed under a column take its new place; any other text moves
     // and narrows with the columns it lies over, so a label over a column
     // that gave room, or a total beside one that took it, stays clear.
@@ -1090,7 +1106,14 @@ void GroupedReport::fitPaper()
             placed.element->setGeometry(QRectF(column.xMm, g.y(), column.widthMm, g.height()));
             anchored.insert(placed.element);
         }
-    const auto moved = [&](double at) {
+    const auto moved = [&](double at, bool left) {
+        // A text that starts where a column starts starts with it (clear of
+        // the gap the column before it may keep); one that ends there ends
+        // with the column before.
+        if (left)
+            for (int c = 0; c < m_columns.size(); ++c)
+                if (before[c].second > 0 && std::abs(at - before[c].first) < 1e-9)
+                    return m_columns[c].xMm;
         double shift = 0;
         for (int c = 0; c < m_columns.size(); ++c) {
             const double x = before[c].first, w = before[c].second;
@@ -1108,8 +1131,8 @@ void GroupedReport::fitPaper()
             if (anchored.contains(element))
                 continue;
             const QRectF g = element->geometry();
-            const double left = moved(g.left());
-            element->setGeometry(QRectF(left, g.y(), std::max(0.0, moved(g.right()) - left), g.height()));
+            const double left = moved(g.left(), true);
+            element->setGeometry(QRectF(left, g.y(), std::max(0.0, moved(g.right(), false) - left), g.height()));
         }
     // An amount where no column is prints smaller when its box is too
     // narrow for it.

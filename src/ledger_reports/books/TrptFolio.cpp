@@ -60,6 +60,9 @@ bool TrptFolio::Load()
         Dialogs::error(refusal);
         return false;
     }
+    const QString question = FolioRunQuestion(m_run);
+    if (!question.isEmpty() && !Dialogs::confirm(question))
+        return false;
     for (qint64 n = m_run.first; n <= m_run.last; ++n)
         addRow().set(kFolioNumber, QVariant(n));
     return true;

@@ -190,9 +190,11 @@ void LedgerReportPanels::buildPanels(QWidget* area)
         cmbMonth->addItems(months);
         cmbMonth->setCurrentIndex(working == 13 ? 13 : qBound(0, working - 1, 11));
     } else {
-        cmbMonth->addItems(MonthNames);
+        // The session's periods, from the year's first month to "Cierre".
+        const int first = annexFirstMonth();
+        cmbMonth->addItems(MonthNames.mid(first - 1));
         cmbMonth->addItem(QStringLiteral("Año Completo"));
-        cmbMonth->setCurrentIndex(qBound(0, working - 1, 12));
+        cmbMonth->setCurrentIndex(qBound(0, working - first, 13 - first));
     }
     month->addWidget(new QLabel(QStringLiteral("Mes")));
     month->addWidget(cmbMonth, 1);
@@ -446,14 +448,25 @@ int LedgerReportPanels::level() const
     return cmbNivel->currentIndex() + 1;
 }
 
+int LedgerReportPanels::annexFirstMonth()
+{
+    // A first month outside 1..12 is a year that starts in January.
+    const int first = gParams.FirstMonth;
+    return first >= 1 && first <= 12 ? first : 1;
+}
+
 int LedgerReportPanels::annexPeriod() const
 {
     const int index = cmbMonth->currentIndex();
-    if (m_variant == Variant::OptionsDialog || index < 12)
+    if (m_variant == Variant::OptionsDialog)
         return index + 1;
-    // The reports window lists the session's periods, "Cierre" last, then
-    // "Año Completo": the annex takes the whole year as 13, the closing as 14.
-    return index == 12 ? 14 : 13;
+    // The reports window lists the session's periods from the year's first
+    // month, "Cierre" after them, then "Año Completo": the annex takes the
+    // whole year as 13, the closing as 14.
+    const int months = 13 - annexFirstMonth();
+    if (index < months)
+        return annexFirstMonth() + index;
+    return index == months ? 14 : 13;
 }
 
 LedgerReportPanels::Outcome LedgerReportPanels::runChart()

@@ -147,6 +147,8 @@ protected:
     int level() const;
     // The annex's period: 1..12 a month, 13 the whole year, 14 the closing.
     int annexPeriod() const;
+    // The first month of the session's year (1 when it names none).
+    static int annexFirstMonth();
     static Outcome outcomeOf(const TfrmPreview* preview) { return preview ? Outcome::Shown : Outcome::Stayed; }
 
     QVBoxLayout* m_area = nullptr;

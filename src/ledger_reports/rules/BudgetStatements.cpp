@@ -4,6 +4,7 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/OpenDocumentColumns.h"
 #include "ledger_reports/rules/Budgets.h"
+#include "ledger_reports/rules/LedgerCaptions.h"
 #include "ledger_reports/rules/LevelSums.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
@@ -157,10 +158,11 @@ ProfitAndLossFigures ProfitAndLossOf(data::Connection& year, int month, int deci
                                          sums.value(QStringLiteral("6")).value(1) +
                                          sums.value(QStringLiteral("7")).value(1),
                                      decimals);
+    // Printed as an accountant reads it: a loss captioned and signed as one.
     OutlineLine profit;
     profit.kind = OutlineLine::Kind::Summary;
-    profit.name = QStringLiteral("UTILIDAD DEL EJERCICIO");
-    profit.toDate = figures.profit;
+    profit.name = YearResultCaption(figures.profit);
+    profit.toDate = YearResultAmount(figures.profit);
     figures.lines << profit;
     return figures;
 }

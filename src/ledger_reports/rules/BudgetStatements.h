@@ -49,7 +49,10 @@ struct ProfitAndLossFigures
 {
     QList<OutlineLine> lines;
     double incomeMonth = 0, incomeToDate = 0; // the bases of the shares
-    double profit = 0;                         // "UTILIDAD DEL EJERCICIO"
+    // Income, costs and expenses to date, debits less credits (a profit
+    // negative); its line after the outline reads as an accountant reads it
+    // (YearResultCaption, YearResultAmount).
+    double profit = 0;
 };
 // month: the working month, 1..12, or 13 for the closing period.
 ProfitAndLossFigures ProfitAndLossOf(data::Connection& year, int month, int decimals);

@@ -67,6 +67,24 @@ BudgetActuals ReadBudgetActuals(data::Connection& year, const QString& account)
     return actual;
 }
 
+QString BudgetAccountRefusal(data::Connection& year, const QString& account)
+{
+    const QString code = account.trimmed();
+    bool found = false;
+    bool budgeted = false;
+    year.store()->executeRows(QStringLiteral("SELECT PRESUPUEST FROM TBLKONCB WHERE CDGOCTA = ?"), {code},
+                              [&](const QSqlQuery& q) {
+                                  found = true;
+                                  budgeted = q.value(0).toBool();
+                              },
+                              QStringLiteral("TBLKONCB"));
+    if (!found)
+        return QStringLiteral("Cuenta No Existe");
+    if (!budgeted)
+        return QStringLiteral("La cuenta %1 no maneja presupuesto").arg(code);
+    return {};
+}
+
 int BudgetSign(const QString& nature)
 {
     return nature.trimmed().compare(QStringLiteral("C"), Qt::CaseInsensitive) == 0 ? -1 : 1;

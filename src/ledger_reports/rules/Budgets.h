@@ -31,6 +31,11 @@ struct BudgetActuals
 };
 BudgetActuals ReadBudgetActuals(data::Connection& year, const QString& account);
 
+// Why an account may not take a budget: "Cuenta No Existe" when the chart
+// lacks it, "La cuenta ... no maneja presupuesto" when it does not handle
+// budgets (PRESUPUEST); empty when it may.
+QString BudgetAccountRefusal(data::Connection& year, const QString& account);
+
 // -1 for a credit-nature account (NATUCTA "C"), +1 otherwise: its figures
 // are negative in the histories, its compliance positive.
 int BudgetSign(const QString& nature);

@@ -11,6 +11,16 @@ QString CheckFolioRun(const FolioRun& run)
     return {};
 }
 
+QString FolioRunQuestion(const FolioRun& run)
+{
+    if (run.pages() <= kFolioPagesToConfirm)
+        return {};
+    return QStringLiteral("Va a generar %1 folios, del %2 al %3. ¿Desea continuar?")
+        .arg(run.pages())
+        .arg(run.first)
+        .arg(run.last);
+}
+
 QString FolioCaption(qint64 number)
 {
     return QStringLiteral("FOLIO No ") + QString::number(number);

@@ -23,6 +23,14 @@ struct FolioRun
 // first above the last); empty when it can.
 QString CheckFolioRun(const FolioRun& run);
 
+// More folios than this are asked about before they are made: every page is
+// built before the preview shows, and a last number typed with a digit too
+// many would make a hundred thousand of them.
+inline constexpr qint64 kFolioPagesToConfirm = 3000;
+// The question put before a run of more than kFolioPagesToConfirm pages;
+// empty when the run is asked nothing.
+QString FolioRunQuestion(const FolioRun& run);
+
 // "FOLIO No " and the number.
 QString FolioCaption(qint64 number);
 

@@ -54,4 +54,14 @@ QString SpelledDate(const QDate& date)
            QStringLiteral(" de ") + QString::number(date.year());
 }
 
+QString YearResultCaption(double figure)
+{
+    return figure > 0 ? kYearLossCaption : kYearProfitCaption;
+}
+
+double YearResultAmount(double figure)
+{
+    return figure == 0 ? 0.0 : -figure;
+}
+
 } // namespace zav

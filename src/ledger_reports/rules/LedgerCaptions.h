@@ -20,4 +20,13 @@ QString SpelledDate(const QDate& date);
 // blank, the day, "/" and the year: the budget reports' period line.
 QString MonthCutOffCaption(const QDate& cutOff, bool longMonthName);
 
+// The result of the year as an accountant reads it. The statements keep the
+// histories' sign (debits less credits), so a profit is a negative figure;
+// printed, a profit reads "UTILIDAD DEL EJERCICIO" and positive, a loss
+// "PERDIDA DEL EJERCICIO" and negative (a result of zero reads as a profit).
+inline const QString kYearProfitCaption = QStringLiteral("UTILIDAD DEL EJERCICIO");
+inline const QString kYearLossCaption = QStringLiteral("PERDIDA DEL EJERCICIO");
+QString YearResultCaption(double figure);
+double YearResultAmount(double figure);
+
 } // namespace zav

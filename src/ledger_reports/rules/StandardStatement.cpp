@@ -1,6 +1,7 @@
 #include "ledger_reports/rules/StandardStatement.h"
 #include "frame/core/GlobalConstants.h"
 #include "frame/core/ZavUtils.h"
+#include "ledger_reports/rules/LedgerCaptions.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Store.h"
@@ -13,6 +14,9 @@
 namespace zav {
 
 namespace {
+
+// The income statement's last line, its caption and key.
+const QString kIncomeResultKey = QStringLiteral("RESULTADO DEL EJERCICIO ");
 
 QString periodName(int month)
 {
@@ -355,7 +359,7 @@ StandardGrid BuildIncomeStatement(const StandardSource& source, bool movements, 
     total(QStringLiteral("TOTAL GASTOS "), b.classTotal);
     SetPercentages(b.grid, expenseStart, b.grid.size() - 1, -income);
     b.blank();
-    total(QStringLiteral("RESULTADO DEL EJERCICIO "), b.classTotal + income + costs);
+    total(kIncomeResultKey, b.classTotal + income + costs);
     return b.grid;
 }
 
@@ -560,6 +564,26 @@ QList<StandardPrintLine> StandardPrintLines(const StandardFigures& figures, cons
     const auto amount = [&](const std::optional<double>& v) {
         return v && *v != 0 ? amountText(*v) : QString();
     };
+    // The income statement's result prints as an accountant reads it: a
+    // loss negative, a profit positive, captioned "PERDIDA" or "UTILIDAD"
+    // when every period shown agrees (the figures keep the histories' sign).
+    const auto isResult = [&](const StandardLine& l) { return kind == 2 && l.key == kIncomeResultKey; };
+    // A figure of a line as it reads (its decrease and increase follow).
+    const auto asRead = [&](const StandardLine& l, const std::optional<double>& v) -> std::optional<double> {
+        return isResult(l) && v ? std::optional<double>(YearResultAmount(*v)) : v;
+    };
+    const auto amountOf = [&](const StandardLine& l) { return amount(asRead(l, l.amount)); };
+    const auto resultCaption = [&](StandardPrintLine& out, std::initializer_list<const StandardLine*> shown) {
+        QSet<QString> captions;
+        bool result = false;
+        for (const StandardLine* l : shown) {
+            result = result || isResult(*l);
+            if (isResult(*l) && l->amount && RoundToDecimals(*l->amount, options.decimals) != 0)
+                captions.insert(YearResultCaption(*l->amount));
+        }
+        if (result && captions.size() == 1)
+            out.texts[0] = *captions.cbegin();
+    };
     const auto percent = [&](const std::optional<double>& v) {
         return v && RoundToDecimals(*v, options.decimals) != 0 ? percentText(*v) : QString();
     };
@@ -582,7 +606,7 @@ QList<StandardPrintLine> StandardPrintLines(const StandardFigures& figures, cons
             StandardPrintLine out;
             const StandardLine& l = g1.at(r);
             out.texts[0] = l.description;
-            out.texts[1] = amount(l.amount);
+            out.texts[1] = amountOf(l);
             if (kind == 1) {
                 const StandardLine* o = &none;
                 for (int k = std::min<int>(r, g2.size() - 1); k >= 0; --k)
@@ -595,13 +619,14 @@ QList<StandardPrintLine> StandardPrintLines(const StandardFigures& figures, cons
             } else {
                 const StandardLine& o = r < g2.size() ? g2.at(r) : none;
                 if (changes) {
-                    out.texts[2] = amount(o.amount);
-                    change(out, l.amount, o.amount, l.nature, l.type);
+                    out.texts[2] = amountOf(o);
+                    change(out, asRead(l, l.amount), asRead(o, o.amount), l.nature, l.type);
                 } else {
                     out.texts[2] = percent(l.percent);
-                    out.texts[3] = amount(o.amount);
+                    out.texts[3] = amountOf(o);
                     out.texts[4] = percent(o.percent);
                 }
+                resultCaption(out, {&l, &o});
             }
             lines << out;
         }
@@ -622,15 +647,16 @@ QList<StandardPrintLine> StandardPrintLines(const StandardFigures& figures, cons
                 const StandardLine& l = g1.at(i);
                 const StandardLine& o = g2.at(j);
                 out.texts[0] = l.description;
-                out.texts[1] = amount(l.amount);
+                out.texts[1] = amountOf(l);
                 if (changes) {
-                    out.texts[2] = amount(o.amount);
-                    change(out, l.amount, o.amount, l.nature, l.type);
+                    out.texts[2] = amountOf(o);
+                    change(out, asRead(l, l.amount), asRead(o, o.amount), l.nature, l.type);
                 } else {
                     out.texts[2] = percent(l.percent);
-                    out.texts[3] = amount(o.amount);
+                    out.texts[3] = amountOf(o);
                     out.texts[4] = percent(o.percent);
                 }
+                resultCaption(out, {&l, &o});
                 ++i;
                 ++j;
             } else if (hasJ && (!hasI || laterInSecond())) {
@@ -638,22 +664,24 @@ QList<StandardPrintLine> StandardPrintLines(const StandardFigures& figures, cons
                 const StandardLine& o = g2.at(j);
                 out.texts[0] = o.description;
                 if (changes) {
-                    out.texts[2] = amount(o.amount);
-                    change(out, std::nullopt, o.amount, o.nature, o.type);
+                    out.texts[2] = amountOf(o);
+                    change(out, std::nullopt, asRead(o, o.amount), o.nature, o.type);
                 } else {
-                    out.texts[3] = amount(o.amount);
+                    out.texts[3] = amountOf(o);
                     out.texts[4] = percent(o.percent);
                 }
+                resultCaption(out, {&o});
                 ++j;
             } else {
                 // Only in the first period: the second's line waits.
                 const StandardLine& l = g1.at(i);
                 out.texts[0] = l.description;
-                out.texts[1] = amount(l.amount);
+                out.texts[1] = amountOf(l);
                 if (changes)
-                    change(out, l.amount, std::nullopt, l.nature, l.type);
+                    change(out, asRead(l, l.amount), std::nullopt, l.nature, l.type);
                 else
                     out.texts[2] = percent(l.percent);
+                resultCaption(out, {&l});
                 ++i;
             }
             lines << out;

@@ -72,8 +72,20 @@ StatementChoicesPanel::StatementChoicesPanel(bool withBudget, QWidget* parent) :
     cmbAnoFin = comboBox(pnlAnosMeses, "cmbAnoFin");
     cmbMesIni = comboBox(pnlAnosMeses, "cmbMesIni");
     cmbMesFin = comboBox(pnlAnosMeses, "cmbMesFin");
-    periods->addWidget(cmbAnoIni, 0, 1);
-    periods->addWidget(cmbAnoFin, 0, 2);
+    // Each year list with its caption before it, when a window names them.
+    const auto captioned = [this](QComboBox* years, QLabel*& caption, const char* name) {
+        caption = new QLabel(pnlAnosMeses);
+        caption->setObjectName(QString::fromLatin1(name));
+        caption->setBuddy(years);
+        caption->setVisible(false);
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(caption);
+        row->addWidget(years, 1);
+        return row;
+    };
+    periods->addLayout(captioned(cmbAnoIni, lblAnoIni, "lblAnoIni"), 0, 1);
+    periods->addLayout(captioned(cmbAnoFin, lblAnoFin, "lblAnoFin"), 0, 2);
     periods->addWidget(cmbMesIni, 1, 1);
     periods->addWidget(cmbMesFin, 1, 2);
     box->addWidget(pnlAnosMeses);
@@ -115,6 +127,14 @@ void StatementChoicesPanel::load(data::Connection& year, data::Connection& globa
     }
     cmbMesIni->setCurrentIndex(qBound(0, sessionMonth - 1, int(MonthNames.size()) - 1));
     cmbMesFin->setCurrentIndex(int(MonthNames.size()) - 1); // "Cierre"
+}
+
+void StatementChoicesPanel::setYearCaptions(const QString& first, const QString& last)
+{
+    lblAnoIni->setText(first);
+    lblAnoFin->setText(last);
+    lblAnoIni->setVisible(!first.isEmpty());
+    lblAnoFin->setVisible(!last.isEmpty());
 }
 
 void StatementChoicesPanel::setKind(int kind)

@@ -40,6 +40,8 @@ public:
               int sessionMonth);
     // Shows what the kind offers.
     void setKind(int kind);
+    // Captions before the first and the last year's lists (none: empty).
+    void setYearCaptions(const QString& first, const QString& last);
 
     StatementChoices choices() const;
 
@@ -50,7 +52,9 @@ public:
     QCheckBox* chkConsolidado = nullptr;
     QCheckBox* chkPresupuesto = nullptr;
     QWidget* pnlAnosMeses = nullptr;
+    QLabel* lblAnoIni = nullptr;
     QComboBox* cmbAnoIni = nullptr;
+    QLabel* lblAnoFin = nullptr;
     QComboBox* cmbAnoFin = nullptr;
     QComboBox* cmbMesIni = nullptr;
     QComboBox* cmbMesFin = nullptr;

@@ -11,6 +11,7 @@
 #include "ledger_reports/rules/Budgets.h"
 #include "ledger_reports/statements/TRptLisPre.h"
 #include "ledger_reports/statements/ChartPresenter.h"
+#include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -150,6 +151,18 @@ void TFmpresupu::FormCreate()
     account->setConstraintErrorMessage(QStringLiteral("R"));
     account->setLookupDataSet(tblCuentas);
     account->setLookupKeyFields(QStringLiteral("CDGOCTA"));
+    // An account of the chart that does not handle budgets is told so, not
+    // that it does not exist.
+    account->onValidate = [](data::Field& field) {
+        const QString code = field.asString().trimmed();
+        if (code.isEmpty())
+            return;
+        const QString refusal = BudgetAccountRefusal(*dmGlobal->AdsLocal(), code);
+        if (refusal.isEmpty())
+            return;
+        Dialogs::showMessage(refusal);
+        throw data::OperationAborted();
+    };
     for (int m = 1; m <= 12; ++m)
         tblMaestro->fieldByName(BudgetMonthColumn(m))->setDisplayFormat(gParams.ValueFormat);
     // Typing a month's budget recomputes the percentages at once.

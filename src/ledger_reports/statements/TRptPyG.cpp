@@ -62,6 +62,8 @@ bool TRptPyG::Load()
     const QString quantity = gParams.QuantityFormat.isEmpty() ? QStringLiteral("##0.00") : gParams.QuantityFormat;
     const auto amount = [&value](double v) { return report::DisplayFormat::formatFloat(v, value); };
     const auto execution = [](double v) { return report::DisplayFormat::formatFloat(v, QStringLiteral("###.##")); };
+    // A share of the income is a percentage, not an amount of money.
+    const auto share = [&quantity](double v) { return report::DisplayFormat::formatFloat(v, quantity); };
     using K = OutlineLine::Kind;
     for (const OutlineLine& l : figures.lines) {
         if (!l.prints)
@@ -75,11 +77,11 @@ bool TRptPyG::Load()
         case K::Account:
             texts[0] = l.name;
             texts[1] = amount(l.month);
-            texts[2] = amount(l.monthShare);
+            texts[2] = share(l.monthShare);
             texts[3] = amount(l.budget);
             texts[4] = execution(l.execution);
             texts[5] = amount(l.toDate);
-            texts[6] = amount(l.toDateShare);
+            texts[6] = share(l.toDateShare);
             texts[7] = amount(l.budgetToDate);
             texts[8] = execution(l.executionToDate);
             break;

@@ -40,8 +40,7 @@ TfmEstFinanEstandar::TfmEstFinanEstandar(QWidget* owner) : TfmDefEstadoFinancier
     for (QLabel* label : pnlOpciones->findChildren<QLabel*>())
         if (label->text() == QStringLiteral("Años"))
             label->setText(QStringLiteral("Año"));
-    pnlOpciones->cmbAnoIni->setToolTip(QStringLiteral("Ultimo"));
-    pnlOpciones->cmbAnoFin->setToolTip(QStringLiteral("Anterior"));
+    pnlOpciones->setYearCaptions(QStringLiteral("Ultimo"), QStringLiteral("Anterior"));
 
     pnlCuentas = new QWidget(this);
     pnlCuentas->setObjectName(QStringLiteral("pnlCuentas"));

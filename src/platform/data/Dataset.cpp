@@ -741,7 +741,9 @@ void Dataset::setFieldValue(Field* field, const QVariant& value)
     if (i >= m_dataFieldCount) {
         if (m_state != DatasetState::CalcFields)
             throw DataError(QStringLiteral("El campo calculado %1 solo se asigna al calcular").arg(field->fieldName()));
-        m_calc[i - m_dataFieldCount] = field->coerce(value);
+        // A calculation that gives no value leaves the field empty, as one it
+        // never assigns: a figure that does not apply is not a zero.
+        m_calc[i - m_dataFieldCount] = value.isValid() && !value.isNull() ? field->coerce(value) : QVariant();
         return;
     }
     if (!isEditing())

@@ -625,6 +625,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     const GridColumn& c = m_columns.at(section);
     switch (role) {
     case Qt::DisplayRole:
+        if (c.untitled)
+            return QString();
         if (!c.title.isEmpty())
             return c.title;
         if (const data::Field* f = field(section))

@@ -17,7 +17,9 @@ struct GridColumn
     // rows (a signed quantity) and the stored field the user types on a new
     // one. The saved rows stay in view while the new row is typed.
     QString insertFieldName;
-    QString title; // the field's display label when empty
+    QString title; // the field's display label when empty (unless untitled)
+    // The column shows no title at all, not even the field's label.
+    bool untitled = false;
     int width = 0; // pixels; 0 takes the field's display width
     bool readOnly = false;
     Qt::Alignment alignment = {}; // numbers right, the rest left when not set

@@ -40,9 +40,9 @@ TrptListadoIVA::TrptListadoIVA(const QDate& from, const QDate& to, SalesVatListi
         setTextPage(132, {title(), SalesVatListing::kSubtitle, cutOffLine()});
         return;
     }
-    // The twin lists the stored discount, VAT and total and, in the
-    // withholding kinds, the kind's concepts under its name; paper the
-    // converted amounts and the concepts outside the kind.
+    // Both list the amounts converted to the primary currency; the twin
+    // shows, in the withholding kinds, the kind's concepts under its name,
+    // paper the concepts outside the kind.
     const QString othersHeading =
         SalesVatListing::IsWithholdingKind(kind) ? SalesVatListing::KindName(kind) : QStringLiteral("Otros");
     setColumns({Column("Fecha", "FECHFAC", Kind::Date, 18, 10), Column("Nombre Cliente", "NOMBCLI", Kind::Text, 52, 26),
@@ -156,8 +156,7 @@ bool TrptListadoIVA::Load()
                  d.document)
             .set(kIvaAmounts[0], d.gross, kIvaAmounts[1], d.discounts, kIvaAmounts[2], d.vat, kIvaAmounts[3], d.others)
             .set(kIvaAmounts[4], d.total, kIvaAmounts[5], d.taxed, kIvaAmounts[6], d.vatDifference)
-            .set(kIvaTextAmounts[0], d.storedDiscounts, kIvaTextAmounts[1], d.storedVat, kIvaTextAmounts[2],
-                 d.storedTotal)
+            .set(kIvaTextAmounts[0], d.discounts, kIvaTextAmounts[1], d.vat, kIvaTextAmounts[2], d.total)
             .set(kIvaTextAmounts[3], withholding ? d.kindConcepts : d.others, "Anulado",
                  d.annulled ? QStringLiteral("**") : QString());
     declareRates(SalesVatListing::PrintsVatByRate(m_kind) ? int(m_figures.byRate.size()) : 0);

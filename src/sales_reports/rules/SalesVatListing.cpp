@@ -5,6 +5,7 @@
 #include "platform/data/Store.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
@@ -22,6 +23,10 @@ QString text(const QSqlQuery& q, int i)
 {
     return q.value(i).toString().trimmed();
 }
+
+// An invoice header's rate in SQL (F the header, none when missing): TRM
+// when not zero, else 1.
+const QString kInvoiceRate = QStringLiteral("(CASE WHEN F.TRM IS NULL OR F.TRM = 0 THEN 1 ELSE F.TRM END)");
 
 // A concept counts negative when its side is "D", positive otherwise.
 double signedValue(double value, const QString& side)
@@ -85,26 +90,86 @@ bool IsWithholdingKind(Kind kind)
     return kind == Kind::ReteIva || kind == Kind::ReteIca || kind == Kind::ReteFuente;
 }
 
+namespace {
+
+// The rate of each return of the period by its key: its own TRM, else the
+// TRM of the invoice it names (FACTURA); none (1) for a return in the
+// primary currency.
+QHash<QString, double> ReturnRates(data::Connection& year, const QDate& from, const QDate& to)
+{
+    data::Store& store = *year.store();
+    QHash<QString, double> rates;
+    QHash<QString, double> invoiceRate;
+    store.executeRows(
+        QStringLiteral("SELECT FUENTE, PREFIJO, CBNTE, TRM, FACTURA FROM TBLDEVCB WHERE FECHA >= ? AND FECHA <= ?"),
+        {from, to}, [&](const QSqlQuery& q) {
+            const QString key = keyOf(true, text(q, 0), text(q, 1), text(q, 2));
+            if (q.value(3).toDouble() != 0) {
+                rates.insert(key, q.value(3).toDouble());
+                return;
+            }
+            // The invoice's source, prefix and number as one text, each
+            // in its width.
+            const QString invoice = q.value(4).toString();
+            if (invoice.trimmed().isEmpty())
+                return;
+            auto known = invoiceRate.constFind(invoice);
+            if (known == invoiceRate.constEnd()) {
+                double rate = 0;
+                store.executeRows(QStringLiteral("SELECT TRM FROM TBLFACCB WHERE FNTEFAC = ? AND PREFFAC = ? AND "
+                                                 "CBTEFAC = ?"),
+                                  {invoice.mid(0, 2).trimmed(), invoice.mid(2, 2).trimmed(),
+                                   invoice.mid(4, 6).trimmed()},
+                                  [&](const QSqlQuery& r) { rate = r.value(0).toDouble(); });
+                known = invoiceRate.insert(invoice, rate);
+            }
+            if (*known != 0)
+                rates.insert(key, *known);
+        });
+    return rates;
+}
+
+} // namespace
+
 Listing Read(data::Connection& year, const QDate& from, const QDate& to, Kind kind)
 {
     data::Store& store = *year.store();
     const data::Dialect& dialect = store.dialect();
     Listing listing;
 
+    // Each return's rate: its own, else the rate of the invoice it returns.
+    const QHash<QString, double> returnRate = ReturnRates(year, from, to);
+    const auto rateOfReturn = [&](const QString& source, const QString& prefix, const QString& number) {
+        return returnRate.value(keyOf(true, source, prefix, number), 1.0);
+    };
+
     if (PrintsVatByRate(kind)) {
-        store.executeRows(QStringLiteral("SELECT SUM(VTIVFAC), PIVAFAC, SUM(VTVTFAC) FROM TBLFACIT "
-                                         "WHERE FECHFAC >= ? AND FECHFAC <= ? AND VTIVFAC > 0 "
-                                         "GROUP BY PIVAFAC ORDER BY PIVAFAC"),
+        // The sales by rate in the primary currency: each line by its
+        // invoice's rate.
+        store.executeRows(QStringLiteral("SELECT SUM(I.VTIVFAC * ") + kInvoiceRate + QStringLiteral("), I.PIVAFAC, "
+                                         "SUM(I.VTVTFAC * ") + kInvoiceRate + QStringLiteral(") FROM TBLFACIT I "
+                                         "LEFT OUTER JOIN TBLFACCB F ON F.FNTEFAC = I.FNTEFAC AND "
+                                         "F.PREFFAC = I.PREFFAC AND F.CBTEFAC = I.CBTEFAC "
+                                         "WHERE I.FECHFAC >= ? AND I.FECHFAC <= ? AND I.VTIVFAC > 0 "
+                                         "GROUP BY I.PIVAFAC ORDER BY I.PIVAFAC"),
                           {from, to}, [&](const QSqlQuery& q) {
                               listing.byRate.append({int(q.value(1).toDouble()), QStringLiteral("Ventas"),
                                                      q.value(2).toDouble(), q.value(0).toDouble()});
                           });
-        store.executeRows(QStringLiteral("SELECT SUM(VTIVDEV), PIVADEV, SUM(VTVTDEV) FROM TBLDEVIT "
-                                         "WHERE FECHA >= ? AND FECHA <= ? GROUP BY PIVADEV ORDER BY PIVADEV"),
+        // The returns' by each return's rate.
+        QMap<double, std::pair<double, double>> returns; // VAT rate -> value, VAT
+        store.executeRows(QStringLiteral("SELECT FUENTE, PREFIJO, CBNTE, PIVADEV, SUM(VTIVDEV), SUM(VTVTDEV) "
+                                         "FROM TBLDEVIT WHERE FECHA >= ? AND FECHA <= ? "
+                                         "GROUP BY FUENTE, PREFIJO, CBNTE, PIVADEV"),
                           {from, to}, [&](const QSqlQuery& q) {
-                              listing.byRate.append({int(q.value(1).toDouble()), QStringLiteral("Devoluciones"),
-                                                     q.value(2).toDouble(), q.value(0).toDouble()});
+                              const double rate = rateOfReturn(text(q, 0), text(q, 1), text(q, 2));
+                              auto& sums = returns[q.value(3).toDouble()];
+                              sums.first += q.value(5).toDouble() * rate;
+                              sums.second += q.value(4).toDouble() * rate;
                           });
+        for (auto it = returns.cbegin(); it != returns.cend(); ++it)
+            listing.byRate.append(
+                {int(it.key()), QStringLiteral("Devoluciones"), it.value().first, it.value().second});
     }
     if (!PrintsDocuments(kind))
         return listing;
@@ -117,8 +182,8 @@ Listing Read(data::Connection& year, const QDate& from, const QDate& to, Kind ki
                           [&](const QSqlQuery& q) { kindCodes.insert(text(q, 0)); });
 
     // The documents: invoices, then returns negated, ordered together by
-    // their key (a union orders by the position of its columns). Returns
-    // carry no exchange rate: they list in the primary currency.
+    // their key (a union orders by the position of its columns). A return
+    // takes its rate from ReturnRates.
     const QString invoiceKey = dialect.concat(dialect.concat(QStringLiteral("F.FNTEFAC"), QStringLiteral("F.PREFFAC")),
                                               QStringLiteral("F.CBTEFAC"));
     const QString returnKey = dialect.concat(dialect.concat(QStringLiteral("D.FUENTE"), QStringLiteral("D.PREFIJO")),
@@ -154,7 +219,7 @@ Listing Read(data::Connection& year, const QDate& from, const QDate& to, Kind ki
             row.storedVat = q.value(10).toDouble();
             row.storedTotal = q.value(11).toDouble();
             const double trm = q.value(12).toDouble();
-            row.rate = trm != 0 ? trm : 1;
+            row.rate = row.isReturn ? rateOfReturn(row.source, row.prefix, row.number) : trm != 0 ? trm : 1;
             const QString detail = text(q, 13);
             row.annulled = detail == QLatin1String("Anulado") || detail == QLatin1String("*** ANULADO ***");
             row.sourceName = text(q, 14);
@@ -269,7 +334,7 @@ Listing Read(data::Connection& year, const QDate& from, const QDate& to, Kind ki
         listing.excluded += row.excluded;
         if (row.total < 0) {
             listing.returns += row.total;
-            listing.returnDiscounts += row.storedDiscounts;
+            listing.returnDiscounts += row.discounts;
         }
     }
     return listing;

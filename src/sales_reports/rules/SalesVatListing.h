@@ -8,7 +8,9 @@
 // A return lists with its amounts negated, its class amounts and concepts
 // from its own lines and concepts, and its VAT checked against its own
 // lines. A foreign-currency invoice (TRM not zero) shows its amounts
-// converted by its rate; its VAT check compares converted amounts too.
+// converted by its rate, and so does a return of one: by its own TRM, or
+// the rate of the invoice it names when it has none. The VAT checks and the
+// VAT by rate compare and sum converted amounts too.
 // The withholding kinds split the additional concepts by the concept class
 // of TBLIMPTO; their codes are matched as values, never written into SQL.
 // Reading only.
@@ -55,7 +57,7 @@ struct DocumentRow
     QString customer, name; // a return's name ends in " ** DEVOLUCION **"
     QString source, sourceName, prefix, number;
     QString document; // source, prefix and number as one text
-    double rate = 1;  // TRM when not zero, else 1
+    double rate = 1;  // TRM when not zero (a return's: see above), else 1
     // Converted by rate (TotalBrutos, vlrdscto, vlriva, valortotal).
     double gross = 0, discounts = 0, vat = 0, total = 0;
     // By tax class of the lines, (sale - discount) converted.
@@ -63,7 +65,8 @@ struct DocumentRow
     // The concepts with no VAT of their own outside the kind's (Otros), and
     // the kind's concepts (all of them when the kind has none).
     double others = 0, kindConcepts = 0;
-    // As stored: the header's discount, VAT and total.
+    // As stored, in the document's currency: the header's discount, VAT and
+    // total.
     double storedDiscounts = 0, storedVat = 0, storedTotal = 0;
     double vatDifference = 0; // the lines' VAT less the document's, converted
     bool annulled = false;    // printed "**"

@@ -509,6 +509,48 @@ TEST_P(DataImportTest, OpenDocumentsLandWithTheirBalanceAndASecondRunReplacesThe
     }
 }
 
+TEST_P(DataImportTest, TheYearsTypedOpeningsAndPaymentsSurviveACarryAndItsRerun)
+{
+    const QStringList fields = {QStringLiteral("CDGOCLI"), QStringLiteral("TIDOMFC"), QStringLiteral("NUDOMFC"),
+                                QStringLiteral("VCTOMFC"), QStringLiteral("VALOMFC"), QStringLiteral("SALDO")};
+    put(m_old, QStringLiteral("TBLCLIFC"), fields,
+        {{QStringLiteral("C1"), QStringLiteral("FA"), QStringLiteral("000001"), QDate(2006, 12, 30), 100.0, 60.0},
+         {QStringLiteral("C1"), QStringLiteral("FA"), QStringLiteral("000003"), QDate(2006, 12, 30), 90.0, 40.0}});
+    QStringList openings;
+    for (int m = 1; m <= 12; ++m)
+        openings << QStringLiteral("SAN%1").arg(m, 2, 10, QLatin1Char('0'));
+    const auto typed = [](const char* number, double value) {
+        QVariantList row{QStringLiteral("C1"), QStringLiteral("FA"), QString::fromLatin1(number), QDate(2006, 12, 30),
+                         value, value, value};
+        for (int m = 1; m <= 12; ++m)
+            row << value;
+        return row;
+    };
+    // Openings typed in the opening-document window, one of them under the
+    // key of a document the source carries.
+    put(m_new, QStringLiteral("TBLCLIFC"), fields + QStringList{QStringLiteral("VALOINI")} + openings,
+        {typed("000003", 70), typed("000004", 25)});
+    // Last year's invoice, paid in part in January before the carry.
+    put(m_new, QStringLiteral("TBLCLIFC"), fields + QStringList{QStringLiteral("MCR01")},
+        {{QStringLiteral("C1"), QStringLiteral("FA"), QStringLiteral("000001"), QDate(2006, 12, 30), 100.0, -20.0,
+          20.0}});
+    const ImportOption& documents = optionOf(QStringLiteral("Cartera"), QStringLiteral("Documentos Clientes"));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const ImportOutcome outcome = RunImportItem(documents, run());
+        EXPECT_TRUE(outcome.ok) << texts(outcome).join(u'|').toStdString();
+        // The typed document the source also carries is named, not replaced.
+        EXPECT_TRUE(texts(outcome).contains(kDocumentsTypedOpening + QStringLiteral("C1 FA--000003 vence 30/12/2006")))
+            << texts(outcome).join(u'|').toStdString();
+        // Every row of the year's own is there with its figures; the paid
+        // invoice takes the carried opening beside its payment.
+        EXPECT_EQ(rows(m_new, QStringLiteral("SELECT NUDOMFC, SAN01, MCR01, SALDO, IMPORTADO FROM TBLCLIFC "
+                                             "ORDER BY NUDOMFC")),
+                  (QStringList{QStringLiteral("000001|60|20|40|000001/MVTO2006"), QStringLiteral("000003|70|0|70|"),
+                               QStringLiteral("000004|25|0|25|")}));
+    }
+}
+
 TEST_P(DataImportTest, PendingOrdersWithAndWithoutOverwrite)
 {
     const QStringList fields = {QStringLiteral("NUMEPDC"), QStringLiteral("CDGOCLI"), QStringLiteral("CDGOINV"),

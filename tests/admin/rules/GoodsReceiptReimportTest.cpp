@@ -1,9 +1,10 @@
 // Goods receipts of the company's previous year copied into its year: the
 // receipts listed once each, only the chosen ones replaced (their lines,
 // their orders and the orders' lines), the run again leaving one copy, the
-// source untouched row for row, and a failure between a receipt's deletions
+// source untouched row for row, a failure between a receipt's deletions
 // and its inserts leaving that receipt's earlier copy whole until a second
-// run completes it. On both engines.
+// run completes it, and the year's own rows under a receipt's key or its
+// orders' numbers kept, the receipt refused by name. On both engines.
 #include "admin/rules/GoodsReceiptReimport.h"
 
 #include "frame/data/CompanyYearLocator.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace goods_receipt_reimport_test {
@@ -34,6 +36,8 @@ const gr::ReceiptKey kSecond{"EN", "01", "000002"};
 // are two receipts.
 const gr::ReceiptKey kJoinedA{"EN", "0", "100001"};
 const gr::ReceiptKey kJoinedB{"EN", "01", "00001"};
+// The mark of the rows a copy from the 2006 year wrote.
+const char* const kFrom2006 = "000001/MVTO2006";
 
 // Every live row of a table as text, in record order: what "unchanged row
 // for row" compares.
@@ -98,24 +102,29 @@ protected:
         return kept;
     }
 
+    // The rows a test writes; an earlier copy's carry the mark of its
+    // source, the year's own none.
     static void line(data::Store& store, const gr::ReceiptKey& key, const char* origin, const QDate& date,
-                     const char* account, double debit)
+                     const char* account, double debit, const char* mark = "")
     {
         data::BulkInsert rows(store, QStringLiteral("TBLKONTR"),
-                              {"FNTEMVK", "PREFMVK", "CBTEMVK", "ORITMVK", "FECHMVK", "CDGOCTA", "VRDBMVK"});
-        rows.add({key.source, key.prefix, key.number, origin, date, account, debit});
+                              {"FNTEMVK", "PREFMVK", "CBTEMVK", "ORITMVK", "FECHMVK", "CDGOCTA", "VRDBMVK", "IMPORTADO"});
+        rows.add({key.source, key.prefix, key.number, origin, date, account, debit, mark});
         rows.finish();
     }
-    static void order(data::Store& store, const char* number, const gr::ReceiptKey& key, const char* supplier)
+    static void order(data::Store& store, const char* number, const gr::ReceiptKey& key, const char* supplier,
+                      const char* mark = "")
     {
-        data::BulkInsert rows(store, QStringLiteral("TBLOCPCB"), {"NUMEOCP", "CDGOPRV", "FNTEDCT", "PREFDCT", "CBTEDCT"});
-        rows.add({number, supplier, key.source, key.prefix, key.number});
+        data::BulkInsert rows(store, QStringLiteral("TBLOCPCB"),
+                              {"NUMEOCP", "CDGOPRV", "FNTEDCT", "PREFDCT", "CBTEDCT", "IMPORTADO"});
+        rows.add({number, supplier, key.source, key.prefix, key.number, mark});
         rows.finish();
     }
-    static void orderLine(data::Store& store, const char* number, const char* item, double quantity)
+    static void orderLine(data::Store& store, const char* number, const char* item, double quantity,
+                          const char* mark = "")
     {
-        data::BulkInsert rows(store, QStringLiteral("TBLOCPIT"), {"NUMEOCP", "CDGOINV", "CAPDOCP"});
-        rows.add({number, item, quantity});
+        data::BulkInsert rows(store, QStringLiteral("TBLOCPIT"), {"NUMEOCP", "CDGOINV", "CAPDOCP", "IMPORTADO"});
+        rows.add({number, item, quantity, mark});
         rows.finish();
     }
 
@@ -144,13 +153,13 @@ protected:
     void fillTarget()
     {
         data::Store& t = *year(2007);
-        line(t, kFirst, "11", QDate(2006, 3, 5), "1435", 90);
+        line(t, kFirst, "11", QDate(2006, 3, 5), "1435", 90, kFrom2006);
         line(t, kFirst, "11", QDate(2007, 1, 9), "1435", 55); // the year's own receipt
-        line(t, kSecond, "11", QDate(2006, 4, 1), "1435", 190);
-        line(t, kJoinedB, "11", QDate(2006, 5, 2), "1435", 400);
-        order(t, "000010", kFirst, "OLD");
-        orderLine(t, "000010", "I1", 1);
-        orderLine(t, "000010", "I9", 2);
+        line(t, kSecond, "11", QDate(2006, 4, 1), "1435", 190, kFrom2006);
+        line(t, kJoinedB, "11", QDate(2006, 5, 2), "1435", 400, kFrom2006);
+        order(t, "000010", kFirst, "OLD", kFrom2006);
+        orderLine(t, "000010", "I1", 1, kFrom2006);
+        orderLine(t, "000010", "I9", 2, kFrom2006);
         order(t, "000099", {"EN", "01", "000777"}, "P9");
         orderLine(t, "000099", "I1", 3);
     }
@@ -187,6 +196,13 @@ protected:
             out << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
                                                   QString::number(q.value(2).toDouble()));
         return out;
+    }
+
+    // Every live row of the year's three tables.
+    QStringList targetRows()
+    {
+        return snapshot(*year(2007), "TBLKONTR") + snapshot(*year(2007), "TBLOCPCB") +
+               snapshot(*year(2007), "TBLOCPIT");
     }
 
     gr::Run run(const QList<gr::ReceiptKey>& receipts)
@@ -302,6 +318,41 @@ TEST_P(GoodsReceiptReimportTest, AnOrderNumberTheYearGivesAnotherOrderStopsThatR
     EXPECT_TRUE(stopped.message.startsWith(QStringLiteral("Error al importar datos\r"))) << stopped.message.toStdString();
     EXPECT_EQ(lines(kSecond), QStringList{"1435 190 2006-04-01"});
     EXPECT_EQ(orders(), (QStringList{"000010 P1", "000020 SUYO", "000099 P9"}));
+}
+
+TEST_P(GoodsReceiptReimportTest, TheYearsOwnRowsUnderAReceiptsKeyAreKeptAndTheReceiptIsRefusedByName)
+{
+    // Each case puts a row of the year's own (or of a copy from another
+    // company) under the key of the one receipt it copies.
+    const struct
+    {
+        const char* name;
+        gr::ReceiptKey receipt;
+        std::function<void(data::Store&)> own;
+        QString named; // the receipt or the order the refusal names
+    } cases[] = {
+        {"a receipt of its own under the same voucher key, dated in the source's year", kJoinedA,
+         [](data::Store& t) { line(t, kJoinedA, "11", QDate(2006, 5, 1), "1435", 77); }, "EN-0-100001"},
+        {"the copy another company's receipt left", kJoinedB,
+         [](data::Store& t) { line(t, kJoinedB, "11", QDate(2006, 5, 2), "1435", 66, "000002/MVTO2006"); },
+         "EN-01-00001"},
+        {"an order of its own carrying the receipt's voucher key", kSecond,
+         [](data::Store& t) { order(t, "000050", kSecond, "SUYO"); }, "000050"},
+        {"a line of its own under the number of the order copied", kFirst,
+         [](data::Store& t) { orderLine(t, "000010", "I7", 9); }, "000010"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.own(*year(2007));
+        const QStringList before = targetRows();
+        const gr::Outcome refused = gr::ReimportGoodsReceipts(run({c.receipt}));
+        EXPECT_FALSE(refused.done);
+        EXPECT_EQ(refused.copied, 0);
+        EXPECT_TRUE(refused.message.startsWith(gr::kImportError)) << refused.message.toStdString();
+        EXPECT_TRUE(refused.message.contains(c.named)) << refused.message.toStdString();
+        // Every row of the year as it was: its own, and the earlier copy.
+        EXPECT_EQ(targetRows(), before);
+    }
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(GoodsReceiptReimportTest);

@@ -132,7 +132,14 @@ TEST_P(JournalFileImport, EachCheckRefusesTheFileAtItsFirstFailingLineWithNothin
         QString message;
     };
     const QList<Case> cases = {
-        {"no date", with([](Line& l) { l.date = QJsonValue(); }), QStringLiteral("Comprobante Sin Fecha")},
+        // Lying in no range, the line is named rather than skipped: its
+        // voucher would land without it.
+        {"no date", with([](Line& l) {
+             l.date = QJsonValue();
+             l.number = QStringLiteral("000004");
+         }),
+         QStringLiteral("Comprobante Sin Fecha\rRegistro 2 de MOVS.DBF, comprobante 01-00-000004: ninguna línea se "
+                        "importó")},
         {"another year", with([](Line& l) { l.date = QStringLiteral("2025-12-31"); }),
          QStringLiteral("Comprobante Con Fecha incorrecta")},
         {"no account", with([](Line& l) { l.account.clear(); }), sinCuenta},

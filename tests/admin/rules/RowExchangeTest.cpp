@@ -1,7 +1,7 @@
 // Rows exchanged between two company years through dBASE files: the export
 // by dates and whole with its marks, the import into the other year and the
-// removal of what it brought; a second export refused while the first file
-// waits, a failed export leaving neither file nor marks, and every file read
+// removal of what it brought (and of nothing the year had of its own); a
+// second export refused while the first file waits, a failed export leaving neither file nor marks, and every file read
 // back by python3-dbfread and dbview with the source rows' values.
 #include "admin/rules/RowExchange.h"
 
@@ -34,7 +34,10 @@ namespace tools = zav::test::dbase_tools;
 class RowExchange : public test::CompanyYearsFixture
 {
 protected:
-    RowExchange() : CompanyYearsFixture({QStringLiteral("TBLKONDC"), QStringLiteral("TBLPDCCB")}) {}
+    RowExchange()
+        : CompanyYearsFixture({QStringLiteral("TBLKONDC"), QStringLiteral("TBLPDCCB"), QStringLiteral("TBLADITV")})
+    {
+    }
 
     void SetUp() override
     {
@@ -246,6 +249,32 @@ TEST_P(RowExchange, RoundTripMarksExactlyTheExportedRowsAndRemovalUndoesTheImpor
     ASSERT_TRUE(out.done) << out.message.text.toStdString();
     EXPECT_EQ(out.rows, 2);
     EXPECT_EQ(vouchers(*target), QStringList({"000001 2006-03-01 Marzo ñandú 100.5"}));
+}
+
+TEST_P(RowExchange, RemovalTakesOffOnlyTheRowsTheImportAddedNeverTheYearsOwnUnderTheSameKey)
+{
+    const ExchangeTable vouchersTable = tables[QStringLiteral("TBLKONDC")];
+    ASSERT_TRUE(ExportTable(source->connection(), vouchersTable, exportRun(whole.path(), false)).done);
+    // The year keeps a voucher of its own under the key of one in the file.
+    data::BulkInsert own(*target->connection().store(), QStringLiteral("TBLKONDC"),
+                         {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "DESCDCT", "SUDBDCT"});
+    own.add({"01", "00", "000002", QDate(2007, 2, 1), "Propio", 9.0});
+    own.finish();
+    ExchangeImportRun in;
+    in.file = ExchangeFilePath(whole.path(), QStringLiteral("TBLKONDC"));
+    ExchangeOutcome out = ImportTable(target->connection(), vouchersTable, in);
+    ASSERT_TRUE(out.done) << out.message.text.toStdString();
+    EXPECT_EQ(out.rows, 2);
+    EXPECT_EQ(out.skipped, 1);
+
+    // Undone twice: the second finds nothing of the import's left.
+    for (const int deleted : {2, 0}) {
+        out = DeleteImportedRows(target->connection(), vouchersTable, in);
+        ASSERT_TRUE(out.done) << out.message.text.toStdString();
+        EXPECT_EQ(out.rows, deleted);
+        EXPECT_EQ(out.skipped, 1);
+        EXPECT_EQ(vouchers(*target), QStringList{"000002 2007-02-01 Propio 9"});
+    }
 }
 
 TEST_P(RowExchange, ExchangeFilesReadBackInIndependentReadersWithTheSourceValues)

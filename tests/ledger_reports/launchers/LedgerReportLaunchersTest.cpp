@@ -214,6 +214,42 @@ TEST_F(LedgerReportLaunchers, RangeAndFolioMessagesKeepTheDialogOpenButTheAnnexC
     window->close();
 }
 
+TEST_F(LedgerReportLaunchers, AFolioRunOfThousandsOfPagesIsAskedAboutBeforeItIsMade)
+{
+    const QString question = QStringLiteral("Va a generar 150000 folios, del 1 al 150000. ¿Desea continuar?");
+    const struct
+    {
+        const char* last;
+        QList<int> replies; // to the question, when asked
+        bool asked;
+        int previews;
+    } cases[] = {
+        {"150000", {No}, true, 0}, // a digit too many, and the user stops
+        {"150", {}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        dialogs.clear();
+        for (TfrmPreview* open : TfrmPreview::openPreviews())
+            open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QPointer<TfmOpcReporte> window = dialog(6);
+        window->edtTexto->setText(QStringLiteral("LIBRO DIARIO"));
+        KeyTyping::giveFocusTo(window);
+        window->spnFolioFin->setFocus();
+        retype(QString::fromLatin1(c.last));
+        KeyTyping::press(Qt::Key_Tab);
+        for (int reply : c.replies)
+            dialogs.reply(reply);
+        window->bbtOk->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dialogs.shown(question), c.asked) << told();
+        EXPECT_EQ(TfrmPreview::openPreviews().size(), c.previews);
+        if (window)
+            window->close();
+    }
+}
+
 TEST_F(LedgerReportLaunchers, FinalFolioBelowTheFirstPullsTheFirstDown)
 {
     TfmOpcReporte* window = dialog(6);
@@ -343,6 +379,46 @@ TEST_F(LedgerReportLaunchers, EveryEntryOfTheReportsWindowProducesItsReport)
     for (QWidget* w : MdiChildWindows())
         statements += WindowClassName(w) == QLatin1String("TfmDefEstadoFinanciero") ? 1 : 0;
     EXPECT_EQ(statements, 1);
+    window->close();
+}
+
+TEST_F(LedgerReportLaunchers, TheReportsWindowOffersTheAnnexesTheMonthsOfAYearStartingInJuly)
+{
+    gParams.FirstMonth = 7;
+    workIn(9);
+    auto* window = new TfmAccReports(&m_main);
+    window->show();
+    QTest::qWaitForWindowExposed(window);
+    QStringList months;
+    for (int i = 0; i < window->cmbMonth->count(); ++i)
+        months << window->cmbMonth->itemText(i);
+    EXPECT_EQ(months, (QStringList{"Julio", "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre", "Cierre",
+                                   "Año Completo"}));
+    EXPECT_EQ(window->cmbMonth->currentText(), "Septiembre");
+    // Each choice runs the annex of its own period.
+    const struct
+    {
+        const char* month;
+        const char* cutOff;
+    } choices[] = {
+        {"Octubre", "Fecha Corte al mes de Octubre"},
+        {"Cierre", "Fecha Corte al mes de Cierre"},
+        {"Año Completo", "Consolidado de Julio a Septiembre"},
+    };
+    window->setReport(TfmAccReports::AnexosBalance);
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.month);
+        // The annex's open preview would be brought forward instead.
+        for (TfrmPreview* open : TfrmPreview::openPreviews())
+            open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs.reply(2);
+        window->cmbMonth->setCurrentText(QString::fromUtf8(c.month));
+        window->tbReportClick();
+        ASSERT_EQ(TfrmPreview::openPreviews().size(), 1) << told();
+        const std::string twin = test::printedTwinText(TfrmPreview::openPreviews().first(), kPrintedAt);
+        EXPECT_NE(twin.find(c.cutOff), std::string::npos) << twin;
+    }
     window->close();
 }
 

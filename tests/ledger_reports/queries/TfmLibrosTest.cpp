@@ -105,6 +105,14 @@ TEST_F(AuxiliaryBooksWindowTest, AnAccountTypedShowsItsPeriodAndADetailAccountIs
     EXPECT_EQ(form->columns().closing, QStringLiteral("SAN04"));
     EXPECT_EQ(balances(form), QStringLiteral("$1.100,00 $900,00"));
     EXPECT_EQ(lines(form), QStringList{QStringLiteral("NC-03-000002 1105 -200")});
+    // Nothing was sold on the line: its profit is left empty, not 0 %.
+    QAbstractItemModel* grid = form->DBGrid1->model();
+    int profit = -1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->headerData(c, Qt::Horizontal).toString() == QStringLiteral("% Utilidad"))
+            profit = c;
+    ASSERT_GE(profit, 0);
+    EXPECT_EQ(grid->index(0, profit).data().toString(), QString());
     EXPECT_TRUE(form->pnlCuenta->isVisible());
     EXPECT_FALSE(form->pnlCliente->isVisible());
     EXPECT_FALSE(form->rdgExistencias->isVisible());
@@ -285,6 +293,35 @@ TEST_F(AuxiliaryBooksWindowTest, TheBooksAsThePrinterGetsThem)
     dialogs.clear();
     EXPECT_EQ(form->tbReportClick(), nullptr);
     EXPECT_EQ(told(), "No hay información para imprimir");
+}
+
+TEST_F(AuxiliaryBooksWindowTest, TheAccountBookKeepsEachValueClearOfItsThirdParty)
+{
+    TfmLibros* form = open();
+    choosePeriod(form, QStringLiteral("Año Completo"));
+    typeCode(form, QStringLiteral("3105"));
+    TfrmPreview* account = form->tbReportClick();
+    ASSERT_NE(account, nullptr) << told();
+    // Where each text's ink lies on the first page.
+    const auto inkOf = [&](const QString& text) {
+        for (const report::PagePrimitive& item : account->pages().page(0).items)
+            if (item.kind == report::PagePrimitive::Kind::Text && item.text == text)
+                return test::inkRect(item);
+        ADD_FAILURE() << "no " << text.toStdString();
+        return QRectF();
+    };
+    // The heading and a line: the value ends short of where the third
+    // party begins.
+    const struct
+    {
+        const char* value;
+        const char* party;
+    } pairs[] = {{"VALOR", "TERCERO"}, {"-$1.000,00", "800100200"}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.value);
+        EXPECT_GE(inkOf(QString::fromUtf8(p.party)).left() - inkOf(QString::fromUtf8(p.value)).right(), 0.5);
+    }
+    delete account;
 }
 
 TEST_F(AuxiliaryBooksWindowTest, TheThreeQueriesOpenFromTheirMenuCommands)

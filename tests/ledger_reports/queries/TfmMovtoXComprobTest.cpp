@@ -86,6 +86,12 @@ TEST_F(VoucherMovementsWindowTest, AVoucherTypedShowsItsTotalsItsLinesAndTheMark
     EXPECT_EQ(shown(form, "DESCDCT"), QStringLiteral("PAGO DE NOMINA"));
     EXPECT_EQ(form->tblConsulta->recordCount(), 2);
     EXPECT_FALSE(form->differenceMarked());
+    // The lines' columns by their titles; the time key carries none.
+    QStringList titles;
+    for (int c = 0; c < form->DBGrid1->model()->columnCount(); ++c)
+        titles << form->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"Cuenta", "Cl-Ar-Prv", "Descripción", "Valor Transacción", "Nit", "BE", "BS",
+                                   "Uds. E", "Uds. S", "Beneficiario", "C. de Costo", "Cod. Análisis", ""}));
 
     const struct
     {

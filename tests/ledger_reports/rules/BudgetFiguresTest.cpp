@@ -247,8 +247,10 @@ TEST_P(BudgetFigures, ProfitAndLossByPrefixWithBudgetsOfTheMonthAndToDate)
         EXPECT_DOUBLE_EQ(expense->monthShare, c.incomeMonth ? c.expenseMonth * 100 / c.incomeMonth : 0);
         EXPECT_TRUE(std::isfinite(expense->toDateShare));
         EXPECT_DOUBLE_EQ(f.profit, c.profit);
-        EXPECT_EQ(f.lines.last().name, "UTILIDAD DEL EJERCICIO");
-        EXPECT_DOUBLE_EQ(f.lines.last().toDate, c.profit);
+        // Printed as an accountant reads it: a loss (debits above credits)
+        // captioned and signed as one.
+        EXPECT_EQ(f.lines.last().name, c.profit > 0 ? "PERDIDA DEL EJERCICIO" : "UTILIDAD DEL EJERCICIO");
+        EXPECT_DOUBLE_EQ(f.lines.last().toDate, -c.profit);
     }
 
     const ProfitAndLossFigures march = ProfitAndLossOf(company->year(), 3, 2);

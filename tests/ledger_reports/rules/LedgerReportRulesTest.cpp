@@ -149,6 +149,10 @@ TEST(FolioPages, ARunNeedsATextAndAnOrderedRange)
         EXPECT_EQ(run.pages(), c.pages);
     }
     EXPECT_EQ(FolioCaption(101), "FOLIO No 101");
+    // A few thousand pages go without a question; one more is asked about.
+    EXPECT_TRUE(FolioRunQuestion({QStringLiteral("DIARIO"), 1, kFolioPagesToConfirm}).isEmpty());
+    EXPECT_EQ(FolioRunQuestion({QStringLiteral("DIARIO"), 101, 100 + kFolioPagesToConfirm + 1}),
+              QStringLiteral("Va a generar 3001 folios, del 101 al 3101. ¿Desea continuar?"));
 }
 
 } // namespace ledger_report_rules_test

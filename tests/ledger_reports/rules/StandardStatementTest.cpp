@@ -450,6 +450,48 @@ TEST(StandardStatementPrint, PairedWalkSumsGroupsAndClasses)
     EXPECT_EQ(printed(StandardPrintLines(f, o, money, money)), expected);
 }
 
+TEST(StandardStatementPrint, TheIncomeStatementsResultReadsAsAnAccountantReadsIt)
+{
+    // The month's and the year's result as the statement keeps them (debits
+    // less credits), and the line as printed: a profit positive, a loss
+    // negative, the caption saying which when both periods agree.
+    const struct
+    {
+        double month;
+        double toDate;
+        const char* printed;
+    } cases[] = {
+        {162000, 162000, "PERDIDA DEL EJERCICIO|-162000.00||-162000.00|"},
+        {-300, -500, "UTILIDAD DEL EJERCICIO|300.00||500.00|"},
+        {-300, 100, "RESULTADO DEL EJERCICIO |300.00||-100.00|"},
+        {0, 100, "PERDIDA DEL EJERCICIO|||-100.00|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        StandardFigures f;
+        f.first = {line("TOTAL GASTOS ", 100, "TOTAL GASTOS ", "T"),
+                   line("RESULTADO DEL EJERCICIO ", c.month, "RESULTADO DEL EJERCICIO ", "T")};
+        f.second = {line("TOTAL GASTOS ", 200, "TOTAL GASTOS ", "T"),
+                    line("RESULTADO DEL EJERCICIO ", c.toDate, "RESULTADO DEL EJERCICIO ", "T")};
+        f.figureColumns34 = true;
+        StatementRunOptions o;
+        o.kind = 2;
+        const QList<StandardPrintLine> lines = StandardPrintLines(f, o, money, money);
+        ASSERT_EQ(lines.size(), 2);
+        // The other lines keep the statement's sign.
+        EXPECT_EQ(printed({lines[0]}), "TOTAL GASTOS |100.00||200.00|");
+        EXPECT_EQ(printed({lines[1]}), QString::fromUtf8(c.printed));
+    }
+    // Compared with a period without result, a profit of 300 is an increase.
+    StandardFigures f;
+    f.first = {line("RESULTADO DEL EJERCICIO ", -300, "RESULTADO DEL EJERCICIO ", "T")};
+    f.second = {line("RESULTADO DEL EJERCICIO ", 0, "RESULTADO DEL EJERCICIO ", "T")};
+    StatementRunOptions o;
+    o.kind = 2;
+    o.comparative = true;
+    EXPECT_EQ(printed(StandardPrintLines(f, o, money, money)), "UTILIDAD DEL EJERCICIO|300.00||0.00|300.00");
+}
+
 TEST(StandardStatementPrint, KeyedWalkWithALineOfOnePeriodOnly)
 {
     StandardFigures f;

@@ -146,14 +146,26 @@ TEST_F(BudgetWindowsTest, BudgetTypedByKeysShowsItsComplianceAndTheChartAlternat
     lastPreview()->close();
     QApplication::processEvents();
 
-    // A typed account that may not be budgeted is refused.
-    form->mniAdicionar->trigger();
-    KeyTyping::giveFocusTo(form);
-    form->edtCuenta->setFocus();
-    KeyTyping::type("1105");
-    KeyTyping::press(Qt::Key_Return);
-    EXPECT_TRUE(dialogs.shownContaining(QStringLiteral("Cuenta No Existe"))) << told();
-    form->tblMaestro->cancel();
+    // A typed account that may not be budgeted is refused, saying why.
+    const struct
+    {
+        const char* account;
+        const char* told;
+    } refused[] = {
+        {"1105", "La cuenta 1105 no maneja presupuesto"}, // in the chart, without budgets
+        {"9999", "Cuenta No Existe"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.account);
+        dialogs.clear();
+        form->mniAdicionar->trigger();
+        KeyTyping::giveFocusTo(form);
+        form->edtCuenta->setFocus();
+        KeyTyping::type(QString::fromLatin1(r.account));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(r.told)});
+        form->tblMaestro->cancel();
+    }
 }
 
 TEST_F(BudgetWindowsTest, ComparativeOptionsRefuseSixYearsAnIncompleteRangeAndAMissingYear)

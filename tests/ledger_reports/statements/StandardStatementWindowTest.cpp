@@ -16,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -93,6 +95,11 @@ TEST_F(StandardStatementWindowTest, ComparativeChecksAndThePanelOfAccountsWithou
 
     // "Ultimo" 2023 under "Anterior" 2024: refused, nothing printed.
     compare(*form, 0, 1);
+    // Each year list says which it is.
+    EXPECT_EQ(form->pnlOpciones->lblAnoIni->text(), QStringLiteral("Ultimo"));
+    EXPECT_EQ(form->pnlOpciones->lblAnoFin->text(), QStringLiteral("Anterior"));
+    EXPECT_TRUE(form->pnlOpciones->lblAnoIni->isVisible());
+    EXPECT_TRUE(form->pnlOpciones->lblAnoFin->isVisible());
     form->tbtImprimir->click();
     QApplication::processEvents();
     EXPECT_EQ(previews(), 0);
@@ -125,29 +132,24 @@ TEST_F(StandardStatementWindowTest, EscWhileAnIncomeStatementIsBuiltStillEndsWit
     form->trvTipoReporte->setFocus();
     KeyTyping::press(Qt::Key_Down);
     ASSERT_EQ(form->statementKind(), 2);
-    // Esc reaches the window while the first account is being read.
-    bool sent = false;
-    TfrmPreview* preview = nullptr;
-    StatementChoices choices = form->pnlOpciones->choices();
-    bool asked = false;
-    preview = PrintStandardStatement(2, QStringLiteral("Estado de Resultados"), choices, [&] {
-        if (!sent) {
-            sent = true;
-            return false;
-        }
-        if (!asked) {
-            asked = true;
-            form->setFocus();
-            KeyTyping::press(Qt::Key_Escape);
-        }
-        return true;
-    });
-    ASSERT_NE(preview, nullptr) << told();
+    // Esc waits for the control with the keyboard; the window's own print
+    // lets it through once the first account is read, and the window's own
+    // Esc handling cancels the rest.
+    QCoreApplication::postEvent(KeyTyping::focused(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    form->tbtImprimir->click();
+    QApplication::processEvents();
+    ASSERT_EQ(previews(), 1) << told();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Informe Cancelado")});
+    TfrmPreview* preview = nullptr;
+    for (QWidget* w : MdiChildWindows())
+        if (auto* p = qobject_cast<TfrmPreview*>(w))
+            preview = p;
+    ASSERT_NE(preview, nullptr);
     const std::string text = test::printedTwinText(preview, kPrintedAt);
-    EXPECT_NE(text.find("TOTAL INGRESOS"), std::string::npos);
-    EXPECT_NE(text.find("RESULTADO DEL EJERCICIO"), std::string::npos);
-    EXPECT_EQ(text.find("OPERACIONALES ADMON"), std::string::npos);
+    EXPECT_NE(text.find("TOTAL INGRESOS"), std::string::npos) << text;
+    EXPECT_NE(text.find("UTILIDAD DEL EJERCICIO"), std::string::npos) << text;
+    EXPECT_EQ(text.find("OPERACIONALES ADMON"), std::string::npos) << text;
 }
 
 TEST_F(StandardStatementWindowTest, BothStatementsAsThePrinterGetsThem)

@@ -932,14 +932,22 @@ TEST_P(DataTable, CalculatedAndLookupFieldsFollowTheRow)
     Field* doubled = moves.addCalculatedField(QStringLiteral("DOBLE"), FieldType::Double);
     Field* name = moves.addLookupField(QStringLiteral("NOMBRE"), FieldType::Character, 20, QStringLiteral("CDGOCTA"),
                                        accounts.get(), QStringLiteral("CDGOCTA"), QStringLiteral("NOMBCTA"));
+    // Half the value, from 100 up; below, a figure that does not apply.
+    Field* half = moves.addCalculatedField(QStringLiteral("MITAD"), FieldType::Double);
     moves.onCalcFields = [](Dataset& d) {
-        d.fieldByName(QStringLiteral("DOBLE"))->setValue(d.fieldByName(QStringLiteral("VALOR"))->asFloat() * 2);
+        const double value = d.fieldByName(QStringLiteral("VALOR"))->asFloat();
+        d.fieldByName(QStringLiteral("DOBLE"))->setValue(value * 2);
+        d.fieldByName(QStringLiteral("MITAD"))->setValue(value >= 100 ? QVariant(value / 2) : QVariant());
     };
     moves.open();
     EXPECT_DOUBLE_EQ(doubled->asFloat(), 200.0);
+    EXPECT_DOUBLE_EQ(half->asFloat(), 50.0);
     EXPECT_EQ(name->asString(), QStringLiteral("caja general"));
     moves.next();
     EXPECT_DOUBLE_EQ(doubled->asFloat(), 100.0);
+    // Given no value it stays empty, not zero.
+    EXPECT_TRUE(half->isNull());
+    EXPECT_DOUBLE_EQ(half->asFloat(), 0.0);
     EXPECT_EQ(name->asString(), QStringLiteral("Bancos"));
     moves.edit();
     moves.fieldByName(QStringLiteral("VALOR"))->setValue(7);

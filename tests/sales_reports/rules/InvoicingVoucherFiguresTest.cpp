@@ -84,16 +84,47 @@ TEST_P(InvoicingVoucherFigures, VatListingConvertsForeignInvoicesNegatesReturnsA
     EXPECT_DOUBLE_EQ(listing.excluded, 100);
     EXPECT_DOUBLE_EQ(listing.returns, -238);
     EXPECT_DOUBLE_EQ(listing.returnDiscounts, 0);
-    // Sales lines with VAT by rate (the excluded line has none), then the
-    // returns' lines.
+    // Sales lines with VAT by rate (the excluded line has none), the export
+    // invoice's converted by its rate, then the returns' lines.
     ASSERT_EQ(listing.byRate.size(), 2);
     EXPECT_EQ(listing.byRate[0].rate, 19);
     EXPECT_EQ(listing.byRate[0].type, u"Ventas");
-    EXPECT_DOUBLE_EQ(listing.byRate[0].value, 810);
-    EXPECT_DOUBLE_EQ(listing.byRate[0].vat, 134.9);
+    EXPECT_DOUBLE_EQ(listing.byRate[0].value, 30800);
+    EXPECT_DOUBLE_EQ(listing.byRate[0].vat, 5833);
     EXPECT_EQ(listing.byRate[1].type, u"Devoluciones");
     EXPECT_DOUBLE_EQ(listing.byRate[1].value, 200);
     EXPECT_DOUBLE_EQ(listing.byRate[1].vat, 38);
+}
+
+TEST_P(InvoicingVoucherFigures, VatListingConvertsAReturnByItsOwnRateOrItsInvoicesAsTheSales)
+{
+    using namespace SalesVatListing;
+    // A return of the export invoice without a rate of its own, and one in
+    // foreign currency carrying its own.
+    ts->insertRows("TBLDEVCB",
+                   {"FUENTE", "PREFIJO", "CBNTE", "FECHA", "CDGOCLI", "FACTURA", "SUBTOTAL", "VTDSDEV", "VTIVDEV",
+                    "TRM"},
+                   {{"DV", "01", "000002", QDate(2024, 3, 21), "C2", "F101000002", 10.0, 0.0, 1.9, 0.0},
+                    {"DV", "01", "000003", QDate(2024, 3, 22), "C2", "", 5.0, 1.0, 0.95, 2000.0}});
+    ts->insertRows("TBLDEVIT",
+                   {"FUENTE", "PREFIJO", "CBNTE", "FECHA", "CDGOCLI", "CDGOINV", "FACTURA", "VTVTDEV", "VTDSDEV",
+                    "VTIVDEV", "PIVADEV", "GRAVAME"},
+                   {{"DV", "01", "000002", QDate(2024, 3, 21), "C2", "C3", "F101000002", 10.0, 0.0, 1.9, 19.0, "G"},
+                    {"DV", "01", "000003", QDate(2024, 3, 22), "C2", "C3", "", 5.0, 1.0, 0.95, 19.0, "G"}});
+    const Listing listing = Read(ts->connection(), kFrom, kTo, Kind::General);
+    ASSERT_EQ(listing.documents.size(), 7);
+    EXPECT_EQ(shown(listing).mid(1, 2),
+              (QStringList{"DV01000002 CLIENTE DOS ** DEVOLUCION ** -30000.00/0.00/-5700.00/0.00/-35700.00 "
+                           "-30000.00/0.00/0.00 0.00 0.00",
+                           "DV01000003 CLIENTE DOS ** DEVOLUCION ** -10000.00/-2000.00/-1900.00/0.00/-9900.00 "
+                           "-8000.00/0.00/0.00 0.00 0.00"}));
+    EXPECT_DOUBLE_EQ(listing.returns, -238 - 35700 - 9900);
+    EXPECT_DOUBLE_EQ(listing.returnDiscounts, -2000);
+    // The returns' VAT by rate, each converted as its document.
+    ASSERT_EQ(listing.byRate.size(), 2);
+    EXPECT_EQ(listing.byRate[1].type, u"Devoluciones");
+    EXPECT_DOUBLE_EQ(listing.byRate[1].value, 200 + 30000 + 10000);
+    EXPECT_DOUBLE_EQ(listing.byRate[1].vat, 38 + 5700 + 1900);
 }
 
 TEST_P(InvoicingVoucherFigures, WithholdingKindsSplitTheirConceptsFromTheOthers)

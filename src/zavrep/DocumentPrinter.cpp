@@ -268,8 +268,9 @@ DocumentPrinter::Document DocumentPrinter::purchaseOrder(const QString& workPath
         }
     }
 
-    // The lines with their item's description and their value less the
-    // line's discount, as the order's totals count it.
+    // The lines with their item's description and their value before the
+    // line's discount: the discounts follow the subtotal, so the subtotal
+    // less the discounts plus the VAT reads as the total.
     const bool items = store->hasTable(QStringLiteral("TBLINVCB"));
     Query lines(&connection);
     lines.setSql(items ? QStringLiteral("SELECT L.*, I.DESCMIN FROM TBLOCPIT L LEFT JOIN TBLINVCB I "
@@ -279,14 +280,14 @@ DocumentPrinter::Document DocumentPrinter::purchaseOrder(const QString& workPath
     lines.bind(QStringLiteral("n"), order.trimmed());
     const auto cents = [](double value) { return std::round(value * 100.0) / 100.0; };
     for (QVariantMap line : rows(lines)) {
-        const double gross =
-            line.value(QStringLiteral("CAPDOCP")).toDouble() * line.value(QStringLiteral("VUNIOCP")).toDouble();
-        line.insert(QStringLiteral("VALOR"),
-                    cents(gross - gross * line.value(QStringLiteral("PODSOCP")).toDouble() / 100.0));
+        line.insert(QStringLiteral("VALOR"), cents(line.value(QStringLiteral("CAPDOCP")).toDouble() *
+                                                   line.value(QStringLiteral("VUNIOCP")).toDouble()));
         d.lines.append(line);
     }
-    d.header.insert(QStringLiteral("TOTAL"), cents(d.header.value(QStringLiteral("VLR_BRUTO")).toDouble() +
-                                                   d.header.value(QStringLiteral("VLR_IVA")).toDouble()));
+    // VLR_BRUTO is the merchandise already less its discounts.
+    const double net = d.header.value(QStringLiteral("VLR_BRUTO")).toDouble();
+    d.header.insert(QStringLiteral("SUBTOTAL"), cents(net + d.header.value(QStringLiteral("VLR_DSCTO")).toDouble()));
+    d.header.insert(QStringLiteral("TOTAL"), cents(net + d.header.value(QStringLiteral("VLR_IVA")).toDouble()));
 
     // The order's currency by the name the year gives it.
     QString currencyName = currency.trimmed();
@@ -876,7 +877,7 @@ FormatLayout DocumentPrinter::standardPurchaseOrder(const QString& companyName)
         {K::LineField, 164, 53, 26, 9, false, QStringLiteral("VALOR")},
         // Under the lines: the order's totals, then the signature.
         {K::Text, 118, 60, 46, 9, true, QStringLiteral("Subtotal")},
-        {K::HeaderField, 164, 60, 26, 9, true, QStringLiteral("VLR_BRUTO")},
+        {K::HeaderField, 164, 60, 26, 9, true, QStringLiteral("SUBTOTAL")},
         {K::Text, 118, 65, 46, 9, false, QStringLiteral("Descuentos")},
         {K::HeaderField, 164, 65, 26, 9, false, QStringLiteral("VLR_DSCTO")},
         {K::Text, 118, 70, 46, 9, false, QStringLiteral("IVA")},

@@ -96,8 +96,8 @@ const QStringList kChequeFields = {QStringLiteral("FECCHECK"), QStringLiteral("V
 
 const QStringList kOrderHeader = {QStringLiteral("NUMEOCP"), QStringLiteral("FECHOCP"), QStringLiteral("FLLEOCP"),
                                   QStringLiteral("TERCERO"), QStringLiteral("NIT"),     QStringLiteral("MONEDA"),
-                                  QStringLiteral("VLR_BRUTO"), QStringLiteral("VLR_DSCTO"), QStringLiteral("VLR_IVA"),
-                                  QStringLiteral("TOTAL")};
+                                  QStringLiteral("SUBTOTAL"), QStringLiteral("VLR_BRUTO"), QStringLiteral("VLR_DSCTO"),
+                                  QStringLiteral("VLR_IVA"), QStringLiteral("TOTAL")};
 const QStringList kOrderLines = {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("CAPDOCP"),
                                  QStringLiteral("VUNIOCP"), QStringLiteral("PODSOCP"), QStringLiteral("PIVAOCP"),
                                  QStringLiteral("VALOR")};

@@ -27,6 +27,7 @@
 #include "ledger_reports/LedgerReportWindows.h"
 #include "sales_reports/SalesReportWindows.h"
 #include "partners/PartnersWindows.h"
+#include "purchasing/PurchasingWindows.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -178,6 +179,9 @@ protected:
         // saved: the demo's own file stands for them.
         QFile::copy(zav::test::sourcePath(QStringLiteral("data/demo/PARAMFA.INI")),
                     QDir(gParams.WorkPath).filePath(QStringLiteral("PARAMFA.INI")));
+        // And the purchase windows where the purchasing parameters were.
+        QFile::copy(zav::test::sourcePath(QStringLiteral("data/demo/PARORDC.INI")),
+                    QDir(gParams.WorkPath).filePath(QStringLiteral("PARORDC.INI")));
 
         RegisterMenuWindows();
         RegisterAdminWindows();
@@ -186,6 +190,7 @@ protected:
         RegisterPartnersWindows();
         RegisterInventoryWindows();
         RegisterSalesWindows();
+        RegisterPurchasingWindows();
         RegisterLedgerReportWindows();
         RegisterSalesReportWindows();
         RegisterDataAdministrationWindows();
@@ -259,6 +264,42 @@ TEST_F(EveryCommand, EnabledWindowCommandsOpenTheWindowTheyName)
         }
     }
     EXPECT_GT(opened, 0);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// The "Compras" menu's windows are offered and each opens from its command.
+TEST_F(EveryCommand, EveryPurchasingCommandIsOfferedAndOpensItsWindow)
+{
+    const QStringList purchasing{QStringLiteral("TfmParamOrdc"),   QStringLiteral("TfmConceliq"),
+                                 QStringLiteral("TfmImpuestoOrdc"), QStringLiteral("TfmOrdenCompra"),
+                                 QStringLiteral("TfmEntradaOrdc"),  QStringLiteral("TfmDevolProv"),
+                                 QStringLiteral("TfmliqImp"),       QStringLiteral("TfmOrdcReports")};
+    QStringList opened;
+    QStringList failures;
+    for (QAction* command : m_menu->allCommands()) {
+        const MenuRow* row = m_menu->rowOf(command);
+        const QString target = row ? QString::fromUtf8(row->target).split(u';').value(0) : QString();
+        if (!purchasing.contains(target))
+            continue;
+        if (!command->isEnabled()) {
+            failures << target + QStringLiteral(": no ofrecida");
+            continue;
+        }
+        m_dialogs.texts.clear();
+        QStringList open = runNotingModals(m_menu, command);
+        for (QWidget* w : MdiChildWindows())
+            open << WindowClassName(w);
+        if (open.contains(target))
+            opened << target;
+        else
+            failures << QStringLiteral("%1: abiertas [%2], mensajes [%3]")
+                            .arg(target, open.join(u','), m_dialogs.texts.join(u'|'));
+        closeMdiChildren(m_area);
+    }
+    opened.sort();
+    QStringList wanted = purchasing;
+    wanted.sort();
+    EXPECT_EQ(opened, wanted);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 

@@ -146,14 +146,13 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
     Figures out;
     const std::map<QString, QString> consigned = consignmentAccounts();
     // A return to a supplier (origin "47") takes its units out of stock at
-    // the month's average cost of the item, not at the value it credits.
+    // the value it credits, as every exit does.
     QSqlQuery q = m_store.execute(QStringLiteral(
         "SELECT l.FNTEMVK, l.CDGOCTA, l.CDGOINT, l.DESCMVK, l.NITBMVK, l.CDGOCCTO, l.CDGOANA, l.VRDBMVK, l.VRCRMVK, "
         "l.BODEMVI, l.BODDMVI, l.CANEMVI, l.CANSMVI, "
         "COALESCE((SELECT c.IFSECTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), ''), l.ORITMVK, "
-        "COALESCE((SELECT c.PAGTCTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), FALSE), "
-        "COALESCE((SELECT h.VUCS%1 FROM TBLINVHI h WHERE h.CDGOCTA = l.CDGOCTA AND h.CDGOINV = l.CDGOINT), 0) "
-        "FROM TBLKONTR l").arg(m_month == QLatin1String("13") ? QStringLiteral("12") : m_month));
+        "COALESCE((SELECT c.PAGTCTA FROM TBLKONCB c WHERE c.CDGOCTA = l.CDGOCTA), FALSE) "
+        "FROM TBLKONTR l"));
     while (q.next()) {
         const QString account = text(q, 1);
         const QString party = text(q, 2);
@@ -209,14 +208,12 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
             const auto stock = consigned.find(account);
             const QString byWarehouse = (stock == consigned.end() ? QStringLiteral("TBLINVHB") : stock->second) +
                                         u' ' + party + u'|' + warehouse;
-            const bool returned = origin == QLatin1String("47") && q.value(12).toDouble() > 0;
-            const double value = returned ? std::round(units * q.value(16).toDouble() * 100.0) / 100.0 : net;
             for (const QString& key : {byAccount, byWarehouse}) {
                 Sums& s = out[key];
                 s.a += units;
-                s.b += value;
+                s.b += net;
                 s.c += units;
-                s.d += value;
+                s.d += net;
             }
         }
     }
@@ -538,6 +535,13 @@ QString LedgerInvariants::summary()
         .arg(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")))
         .arg(count(QStringLiteral("SELECT COUNT(*) FROM ") + m_store.schema(QStringLiteral("TBLKONDC"))->physical +
                    QStringLiteral(" WHERE NOT (") + m_store.dialect().liveRowCondition() + u')'));
+}
+
+int LedgerInvariants::headersWritten()
+{
+    QSqlQuery q = m_store.execute(QStringLiteral("SELECT COUNT(*) FROM ") +
+                                  m_store.schema(QStringLiteral("TBLKONDC"))->physical);
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 } // namespace zav::test

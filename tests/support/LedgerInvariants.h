@@ -86,6 +86,9 @@ public:
     // A short account of what the books hold: headers, lines, deleted
     // headers (for the walk's closing line).
     QString summary();
+    // The voucher headers written since the year began, stored or deleted:
+    // whether a walk stored any document at all.
+    int headersWritten();
 
     // What a history row moved, or what stored rows post into it: a and b
     // the session month's (debits and credits, or units and value net), c

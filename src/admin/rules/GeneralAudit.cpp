@@ -1,10 +1,12 @@
 #include "admin/rules/GeneralAudit.h"
 
 #include "admin/rules/MonthReposting.h"
+#include "admin/rules/ThirdPartyLines.h"
 #include "frame/core/DocumentCodes.h"
 #include "frame/posting/OpenDocumentColumns.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
 
@@ -54,6 +56,24 @@ QString sumsOf(const data::TableSchema& schema, const AuditColumns& c, const QSt
         parts << QStringLiteral("SUM(") + names.join(QStringLiteral(" + ")) + QLatin1Char(')');
     }
     return parts.join(QStringLiteral(", "));
+}
+
+// The period's debits and credits of the lines that post their third
+// party, each rounded as posted; the closing vouchers are the closing
+// period's alone.
+QString ThirdPartyMovementsSql(const data::Store& store, int decimals)
+{
+    const data::Dialect& d = store.dialect();
+    return QStringLiteral("SELECT SUM(") + d.round(QStringLiteral("l.VRDBMVK"), decimals) +
+           QStringLiteral("), SUM(") + d.round(QStringLiteral("l.VRCRMVK"), decimals) +
+           QStringLiteral(") FROM TBLKONTR l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA "
+                          "WHERE l.FECHMVK >= ? AND l.FECHMVK <= ? AND NOT (l.FNTEMVK = ? OR l.FNTEMVK = ?) AND ") +
+           PostsThirdPartyHistory(QStringLiteral("l"), QStringLiteral("la"));
+}
+
+QVariantList ThirdPartyMovementsValues(const GeneralAuditRun& run)
+{
+    return {run.period.from, run.period.to, QString(kYearClosingSource), QString(kClosingSource)};
 }
 
 AuditFigures figuresAt(const QSqlQuery& row, int first)
@@ -171,16 +191,22 @@ QList<HistoryAudit> AuditHistories(data::Connection& year, const GeneralAuditRun
         store->executeRows(
             QStringLiteral("SELECT ") + sumsOf(*schema, columns) + QStringLiteral(" FROM ") + schema->view, {},
             [&h](const QSqlQuery& row) { h.balances = figuresAt(row, 0); }, h.table);
+        auto movements = [&h](const QSqlQuery& row) {
+            h.movements.debits = row.value(0).toDouble();
+            h.movements.credits = row.value(1).toDouble();
+        };
+        if (h.table == QLatin1String("TBLKONTH") && !run.period.closing()) {
+            // The third parties' history moves by the lines whose posting
+            // keeps their NIT, not by every line that carries one.
+            store->executeRows(ThirdPartyMovementsSql(*store, run.valueDecimals), ThirdPartyMovementsValues(run), movements,
+                               QStringLiteral("TBLKONTR"));
+            out << h;
+            continue;
+        }
         const MonthReposting::GroupedLines lines = engine.GroupedMovements(h.table);
-        store->executeRows(
-            QStringLiteral("SELECT SUM(g.") + lines.debit + QStringLiteral("), SUM(g.") + lines.credit +
-                QStringLiteral(") FROM (") + lines.text + QStringLiteral(") g"),
-            lines.values,
-            [&h](const QSqlQuery& row) {
-                h.movements.debits = row.value(0).toDouble();
-                h.movements.credits = row.value(1).toDouble();
-            },
-            QStringLiteral("TBLKONTR"));
+        store->executeRows(QStringLiteral("SELECT SUM(g.") + lines.debit + QStringLiteral("), SUM(g.") + lines.credit +
+                               QStringLiteral(") FROM (") + lines.text + QStringLiteral(") g"),
+                           lines.values, movements, QStringLiteral("TBLKONTR"));
         out << h;
     }
     return out;

@@ -102,6 +102,10 @@ void OpenCodeLists(std::initializer_list<data::Table*> lists)
 {
     for (data::Table* list : lists) {
         const QString code = QStringLiteral("%1").arg(list->tag(), 2, 10, QLatin1Char('0'));
+        // Filtered before it opens: a combo over the list reads its rows as
+        // the list opens, and would offer every list's codes otherwise.
+        list->setFilter(QStringLiteral("TIPOPMX = :lista"), {{QStringLiteral("lista"), code}});
+        list->setFiltered(true);
         OpenTableOrAbort(*list);
         list->setRange({code}, {code});
     }

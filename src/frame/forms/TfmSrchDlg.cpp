@@ -223,6 +223,8 @@ int TfmSrchDlg::SearchQuery(data::DataSource* source, data::Query* query, const 
 {
     m_mode = Mode::Query;
     m_itemMode = false;
+    // A query is no third party table: the dialog may have shown one last.
+    BtnTercero->setVisible(false);
     return prepareAndRun(source, query, fieldNames, titles, caption);
 }
 
@@ -232,6 +234,7 @@ int TfmSrchDlg::SearchQueryByColumns(data::DataSource* source, data::Query* quer
 {
     m_mode = Mode::QueryByColumns;
     m_itemMode = false;
+    BtnTercero->setVisible(false);
     m_searchable = searchable;
     m_highlight = highlight;
     m_highlightFont = highlightFont;

@@ -32,6 +32,8 @@ PostingContext SessionPostingContext()
     context.user = gParams.UserName;
     context.valueDecimals = gParams.ValueDecimals;
     context.quantityDecimals = gParams.QuantityDecimals;
+    context.primaryCurrency = gParams.PrimaryCurrencyCode;
+    context.foreignDecimals = gParams.ForeignDecimals;
     context.companyCode = gParams.CompanyCode;
     context.year = gParams.Year;
     context.firstMonth = gParams.FirstMonth;

@@ -19,6 +19,11 @@ struct PostingContext
     int valueDecimals = 2;
     // Decimals of quantities (units of stock).
     int quantityDecimals = 2;
+    // The company's own currency code (an order in another currency keeps
+    // its pending values in that currency) and the decimals of amounts in
+    // the foreign currency.
+    QString primaryCurrency;
+    int foreignDecimals = 2;
     // The company code as the company list shows it (right-aligned) and the
     // working fiscal year, four digits.
     QString companyCode;

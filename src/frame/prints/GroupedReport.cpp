@@ -422,18 +422,19 @@ void GroupedReport::setColumns(const QList<Column>& columns)
         const QString field = column.field;
         const Kind kind = column.kind;
         const QString textMask = column.textMask;
+        const QString paperMask = column.paperMask;
         place(
             {column.paperLines ? DetailBand1 : nullptr, m_textDetail}, c, Under(0, 0),
-            [this, field, kind, textMask](const ReportContext& context, bool paper) {
-                return formatted(kind, context.value(field), paper ? QString() : textMask);
+            [this, field, kind, textMask, paperMask](const ReportContext& context, bool paper) {
+                return formatted(kind, context.value(field), paper ? paperMask : textMask);
             },
-            [this, field, kind, textMask](bool paper) {
+            [this, field, kind, textMask, paperMask](bool paper) {
                 QStringList texts;
                 texts.reserve(qsizetype(m_rows.size()));
                 const int slot = slotOf(field);
                 for (const RowData& row : m_rows)
                     if (paper ? row.paper : row.text)
-                        texts << formatted(kind, valueAt(row, slot), paper ? QString() : textMask);
+                        texts << formatted(kind, valueAt(row, slot), paper ? paperMask : textMask);
                 return texts;
             },
             true);
@@ -548,19 +549,33 @@ void GroupedReport::place(const Bands& band, int c, const Under& at,
     }
 }
 
-void GroupedReport::captions(const Bands& band, double y, int line)
+void GroupedReport::captions(const Bands& band, double y, int line, bool twoLines)
 {
     for (int c = 0; c < m_columns.size(); ++c) {
         const Column& column = m_columns[c];
         const bool right = isGroupedNumber(column.kind) || column.align == Qt::AlignRight;
         if (band.paper && column.widthMm > 0 && !column.caption.isEmpty()) {
-            ReportLabel* label =
-                band.paper->addLabel(QRectF(column.xMm, y, column.widthMm, m_style.lineMm), column.caption);
             ReportFont font = m_style.font;
             font.bold = m_style.boldCaptions;
-            label->setFont(font);
-            label->setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
-            m_placed.append({c, label, true, {}});
+            // A heading of several words wider than its column takes two
+            // lines, broken at the blank nearest its middle.
+            QStringList parts{column.caption};
+            if (twoLines && PrintedWidthMm(measured(font), column.caption) > column.widthMm - kGroupedHeadingGapMm) {
+                const QString& text = column.caption;
+                qsizetype best = -1;
+                for (qsizetype i = text.indexOf(u' '); i >= 0; i = text.indexOf(u' ', i + 1))
+                    if (best < 0 || std::abs(text.size() - 2 * i) < std::abs(text.size() - 2 * best))
+                        best = i;
+                if (best > 0)
+                    parts = {text.left(best).trimmed(), text.mid(best + 1).trimmed()};
+            }
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                ReportLabel* label = band.paper->addLabel(
+                    QRectF(column.xMm, y + double(i) * m_style.lineMm, column.widthMm, m_style.lineMm), parts[i]);
+                label->setFont(font);
+                label->setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
+                m_placed.append({c, label, true, {}});
+            }
         }
         if (band.text && column.chars > 0 && !column.textCaption.isEmpty()) {
             ReportLabel* label =

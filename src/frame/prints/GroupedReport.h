@@ -133,6 +133,14 @@ public:
             textMask = format;
             return *this;
         }
+        // Its lines' format on paper and on the twin, in place of the
+        // kind's (an amount in another currency than the company's).
+        Column& masked(const QString& format)
+        {
+            paperMask = format;
+            textMask = format;
+            return *this;
+        }
         // On paper (the twin aligns by kind).
         Column& aligned(Qt::Alignment alignment)
         {
@@ -156,6 +164,7 @@ public:
         double xMm = -1;          // -1: right after the previous paper column
         int textX = -1;           // -1: after the previous twin column and a blank
         QString textMask;         // the twin's format instead of the kind's
+        QString paperMask;        // the paper's format of its lines instead of the kind's
         Qt::Alignment align = {}; // on paper; default: amounts and quantities right, the rest left
         bool paperLines = true;   // its lines print on paper
     };
@@ -347,8 +356,9 @@ protected:
     Level& addGroup(const QString& field);
 
     // The column headings, on paper at y of band.paper and on the twin at
-    // line of band.text.
-    void captions(const Bands& band, double y, int line);
+    // line of band.text. twoLines: on paper a heading wider than its
+    // column takes a second line (the band leaves room for it).
+    void captions(const Bands& band, double y, int line, bool twoLines = false);
     // The party block from y on paper and from line on the twin.
     void partyBlock(const Bands& band, const PartyBlock& block, double y, int line);
 

@@ -98,12 +98,15 @@ qint64 DemoInstallation::LoadDemoTables(const QString& csvFolder, const QString&
             throw data::DataError(QStringLiteral("%1: no hay tabla %2 en el año de la empresa").arg(file, table));
         rows += CsvTableLoader::load(*store, table, folder.filePath(file));
     }
-    // The invoicing parameters, so the invoice windows open on the demo as
-    // they do once a user has saved them; a file already there is kept.
-    const QString invoicing = folder.filePath(QStringLiteral("PARAMFA.INI"));
-    const QString target = QDir(yearFolder).filePath(QStringLiteral("PARAMFA.INI"));
-    if (QFileInfo::exists(invoicing) && !QFileInfo::exists(target))
-        QFile::copy(invoicing, target);
+    // The invoicing and purchasing parameters, so the invoice and purchase
+    // windows open on the demo as they do once a user has saved them; a
+    // file already there is kept.
+    for (const QString& name : {QStringLiteral("PARAMFA.INI"), QStringLiteral("PARORDC.INI")}) {
+        const QString parameters = folder.filePath(name);
+        const QString target = QDir(yearFolder).filePath(name);
+        if (QFileInfo::exists(parameters) && !QFileInfo::exists(target))
+            QFile::copy(parameters, target);
+    }
     return rows;
 }
 

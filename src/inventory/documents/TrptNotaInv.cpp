@@ -36,15 +36,18 @@ const QString kSignature = QStringLiteral("_________________________");
 
 QList<TrptNotaInv::LineColumn> TrptNotaInv::StandardColumns()
 {
+    // The line's detail holds 36 characters (DESCMVK): the twin prints them
+    // all, and on paper it takes what the code and the figures leave, which
+    // they keep to what they print.
     return {
-        {QString::fromUtf8("Código "), QStringLiteral("CODIGO "), QStringLiteral("CdgoCtaInv"), {}, 45, 22},
+        {QString::fromUtf8("Código "), QStringLiteral("CODIGO "), QStringLiteral("CdgoCtaInv"), {}, 28, 22},
         {QString::fromUtf8("Detalle de la Transacción"), QStringLiteral("DETALLE DE LA TRANSACCION"),
-         QStringLiteral("DESCMVK"), {}, 0, 30},
-        {QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), {}, 28, 12,
+         QStringLiteral("DESCMVK"), {}, 0, 36},
+        {QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), {}, 18, 12,
          LineColumn::Quantity},
-        {QString::fromUtf8("Débitos"), QStringLiteral("DEBITOS"), QStringLiteral("VRDBMVK"), {}, 29, 16,
+        {QString::fromUtf8("Débitos"), QStringLiteral("DEBITOS"), QStringLiteral("VRDBMVK"), {}, 24, 16,
          LineColumn::Amount},
-        {QString::fromUtf8("Créditos"), QStringLiteral("CREDITOS"), QStringLiteral("VRCRMVK"), {}, 30, 16,
+        {QString::fromUtf8("Créditos"), QStringLiteral("CREDITOS"), QStringLiteral("VRCRMVK"), {}, 24, 16,
          LineColumn::Amount},
     };
 }

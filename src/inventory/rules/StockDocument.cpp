@@ -470,10 +470,10 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
     movement.cost = unitCost;
     movement.recomputeAverage = !exit || side.exitAverage;
     movement.checkIssue = exit && side.checkIssue && sign == PostingSign::Add;
+    movement.boughtValue = side.boughtValue;
     if (exit)
         movement.soldValue = side.soldValue;
     else {
-        movement.boughtValue = side.boughtValue;
         movement.returnedSaleValue = side.returnedSaleValue;
         movement.soldMonth = side.soldMonth;
     }
@@ -522,8 +522,10 @@ void StockDocument::PostStockMovement(const QString& account, const QString& ite
             ops.add(QStringLiteral("VLRVEN"), back, returned, false, false);
         }
         if (movement.boughtValue) {
-            ops.add(QStringLiteral("UNDCMP"), s, q, false, true);
-            ops.add(QStringLiteral("VLRCMP"), s, *movement.boughtValue, false, true);
+            // Bought with the units coming in, given back with the units
+            // going out (a return to the supplier).
+            ops.add(QStringLiteral("UNDCMP"), units, q, false, true);
+            ops.add(QStringLiteral("VLRCMP"), values, *movement.boughtValue, false, true);
         }
         if (movement.closeColumns) {
             ops.add(QStringLiteral("CLOSE"), QLatin1Char('R'), movement.cost, false, false);

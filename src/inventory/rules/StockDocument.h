@@ -188,7 +188,9 @@ struct StockMovement
     // and this value, in the same row writes.
     std::optional<double> soldValue;
     // An entry that is a purchase: the units and value bought of the month
-    // (UNDCMPmm, VLRCMPmm) move by the units entering and this value.
+    // (UNDCMPmm, VLRCMPmm) move by the units entering and this value; an
+    // exit that gives a purchase back (a return to the supplier) lowers them
+    // by the units leaving and this value.
     std::optional<double> boughtValue;
     // An entry that gives a sale back (a customer's return): the units and
     // value sold (UNDVENmm, VLRVENmm, UNDVEN, VLRVEN) fall by the units
@@ -208,7 +210,7 @@ struct StockSide
     bool exitAverage = false; // an exit rewrites the average cost too, as an entry does
     bool checkIssue = false;  // an exit's units checked under the row's lock (StockMovement)
     std::optional<double> soldValue; // an exit that is a sale: its value sold (StockMovement)
-    std::optional<double> boughtValue; // an entry that is a purchase: its value bought (StockMovement)
+    std::optional<double> boughtValue; // a purchase (entry) or its return (exit): its value (StockMovement)
     std::optional<double> returnedSaleValue; // an entry giving a sale back: its value (StockMovement)
     int soldMonth = 0;                       // the month of that sale's columns (0: the working month)
 };
@@ -286,7 +288,7 @@ public:
     // creates a row. The side's soldValue, on an exit that is a sale, also
     // moves the units and value sold of the month and of the year; its
     // boughtValue, on an entry that is a purchase, the month's units and
-    // value bought.
+    // value bought, and on an exit that returns one, takes them back.
     void PostStock(const StockLine& line, StockMove move, PostingSign sign, double unitCost,
                    const PostingContext& context, const StockSide& side = {});
     // The movement into the (account, item) row and the (item, warehouse)

@@ -19,6 +19,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/FieldDisplay.h"
 #include "purchasing/documents/TfmItemsXDoc.h"
 
 #include <QGroupBox>
@@ -166,7 +167,7 @@ void TfmDevolProv::showNote()
 {
     if (!lblNota || !tblMaestro->active())
         return;
-    const QString note = tblMaestro->fieldByName(QStringLiteral("BENODCT"))->asString().trimmed();
+    const QString note = SupplierReturns::HeaderNote(*tblMaestro);
     const bool shown = FDocumentOpen && !note.isEmpty();
     lblNota->setVisible(shown);
     lblNotaTexto->setVisible(shown);
@@ -209,8 +210,8 @@ void TfmDevolProv::tblDetalleAfterOpen(data::Dataset& dataset)
         if (!item.code.isEmpty())
             tblDetalle->fieldByName(QStringLiteral("CDGOCTA"))->setAsString(item.AccountIn(rules(), f.asString()));
     };
-    dataset.fieldByName(QStringLiteral("VRCRMVK"))->setDisplayFormat(gParams.ValueFormat);
-    dataset.fieldByName(QStringLiteral("Valor"))->setDisplayFormat(gParams.ValueFormat);
+    dataset.fieldByName(QStringLiteral("VRCRMVK"))->setDisplayFormat(ui::FieldDisplay::currencyFormat());
+    dataset.fieldByName(QStringLiteral("Valor"))->setDisplayFormat(ui::FieldDisplay::currencyFormat());
 }
 
 void TfmDevolProv::tblDetalleCDGOINTChange(data::Field& sender)
@@ -292,9 +293,7 @@ void TfmDevolProv::PostDetailLine()
     l.stock.debit = 0;
     l.stock.credit = RoundToDecimals(l.stock.credit, FValueDecimals);
     l.stock.pair = NextLinePairNumber(*tblDetalle->connection(), l.stock.source, l.stock.prefix, l.stock.number);
-    SupplierReturns::PostReturnLine(rules(), FReturn, PostingSign::Add,
-                                    SupplierReturns::AverageUnitCost(*tblDetalle->connection(), FReturn, context),
-                                    context);
+    SupplierReturns::PostReturnLine(rules(), FReturn, PostingSign::Add, context);
     FLine = l;
 }
 
@@ -309,9 +308,7 @@ void TfmDevolProv::UnpostDetailLine()
     const PostingContext context = SessionPostingContext();
     FReturn = SupplierReturns::ReadReturnLine(*tblDetalle);
     // Its units go back to the receipt line they came from.
-    SupplierReturns::PostReturnLine(rules(), FReturn, PostingSign::Remove,
-                                    SupplierReturns::AverageUnitCost(*tblDetalle->connection(), FReturn, context),
-                                    context);
+    SupplierReturns::PostReturnLine(rules(), FReturn, PostingSign::Remove, context);
     FLine = FReturn.line;
     FLine.stock.debit = 0;
     FVatTotal -= FReturn.line.stock.credit * FReturn.line.vatPercent / 100.0;

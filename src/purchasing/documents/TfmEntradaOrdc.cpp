@@ -22,6 +22,7 @@
 #include "purchasing/documents/TfmGenFact.h"
 #include "purchasing/documents/TfmItemsOrden.h"
 #include "inventory/rules/SupplierConsignment.h"
+#include "purchasing/rules/SupplierReturns.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNumEdit.h"
+#include "platform/ui/FieldDisplay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -246,7 +248,8 @@ void TfmEntradaOrdc::buildReceiptPanel()
     edtNombreProveedor->setFocusPolicy(Qt::NoFocus);
     DBEdit4 = ui::bind<ui::DBEdit>(dtsMaestro, kReceiptOrder, QStringLiteral("DBEdit4"), pnlCabecera);
     DBEdit4->setControlReadOnly(true);
-    DBEdit4->setFocusPolicy(Qt::ClickFocus);
+    // Reached by Tab and Enter: F4 there searches the supplier's orders.
+    DBEdit4->setFocusPolicy(Qt::StrongFocus);
 
     auto* supplierCaption = new QLabel(QStringLiteral("Proveedor"), pnlCabecera);
     supplierCaption->setObjectName(QStringLiteral("lblProveedor"));
@@ -328,7 +331,7 @@ void TfmEntradaOrdc::FormCreate()
                            tblMaestro->fieldByName(QStringLiteral("OTDBDCT")),
                            tblMaestro->fieldByName(QStringLiteral("OTCRDCT")),
                            tblMaestro->fieldByName(QStringLiteral("VLRIMPTOCO"))})
-        f->setDisplayFormat(gParams.ValueFormat);
+        f->setDisplayFormat(ui::FieldDisplay::currencyFormat());
     FDocumentOpen = false;
     FOrderLinesInserted = false;
     FOrderNumber.clear();
@@ -548,7 +551,7 @@ void TfmEntradaOrdc::tblDetalleAfterOpen(data::Dataset& dataset)
             refuseLine(kDiscountAboveMessage);
     };
     for (const char* name : {"VRDBMVK", "VLRIMPCON"})
-        dataset.fieldByName(QString::fromLatin1(name))->setDisplayFormat(gParams.ValueFormat);
+        dataset.fieldByName(QString::fromLatin1(name))->setDisplayFormat(ui::FieldDisplay::currencyFormat());
 }
 
 void TfmEntradaOrdc::tblDetalleCDGOINTValidate(data::Field& sender)
@@ -1045,9 +1048,7 @@ void TfmEntradaOrdc::spbOrdenClick()
     const QString supplier = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
     data::Query* query = TempQuery;
     query->close();
-    query->setSql(QStringLiteral("SELECT a.NUMEOCP, a.CDGOPRV, b.FECHOCP, a.SALDOU, a.CAPDOCP, a.CADSOCP, a.CDGOINV, "
-                                 "b.MONEOCP FROM TBLOCPIT a, TBLOCPCB b WHERE a.SALDOU > 0 AND "
-                                 "a.NUMEOCP = b.NUMEOCP AND a.CDGOPRV = :par0 AND a.CAPDOCP > a.CADSOCP"));
+    query->setSql(ReceiptOrderLines::PendingOrdersSql());
     query->bind(QStringLiteral("par0"), supplier);
     query->open();
     data::DataSource source;
@@ -1160,7 +1161,7 @@ void TfmEntradaOrdc::buildConceptGrid()
     tblDescuento->beforeEdit = [](data::Dataset&) { refuseLine(kNoEdit); };
     tblDescuento->afterOpen = [this](data::Dataset& d) {
         d.fieldByName(QStringLiteral("CDGOCTA"))->onChange = [this](data::Field& f) { tblDescuentoCDGOCTAChange(f); };
-        d.fieldByName(QStringLiteral("Valor"))->setDisplayFormat(gParams.ValueFormat);
+        d.fieldByName(QStringLiteral("Valor"))->setDisplayFormat(ui::FieldDisplay::currencyFormat());
     };
     // A concept line's postings, its row and the header's totals: one unit.
     concepts->aroundWrite = [this](const FormTable::Write& write) {
@@ -1641,7 +1642,7 @@ void TfmEntradaOrdc::bbtFactProvClick()
     });
     setConceptFilter(false);
     UpdateSupplierStatistics(FStatisticsSign, ReceiptAccounting::PurchaseValue(*tblMaestro->connection(), voucher));
-    dialog.lblNota->setText(tblMaestro->fieldByName(QStringLiteral("BENODCT"))->asString());
+    dialog.lblNota->setText(SupplierReturns::HeaderNote(*tblMaestro));
     dialog.balance = [this, voucher] {
         return ReceiptAccounting::VoucherBalance(*tblMaestro->connection(), voucher, FValueDecimals);
     };

@@ -4,6 +4,7 @@
 #include "frame/data/DataUtils.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
+#include "frame/forms/PartnerFormKit.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/forms/TypedCodes.h"
 #include "frame/posting/PostingContext.h"
@@ -22,7 +23,9 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBMemo.h"
+#include "platform/ui/FieldDisplay.h"
 #include "purchasing/rules/PurchaseOrders.h"
 
 #include <QApplication>
@@ -80,6 +83,9 @@ TfmOrdenCompra::TfmOrdenCompra(QWidget* owner) : TfmNotaOrdc(owner)
     tblArticulo->setFiltered(true);
     tblBodega = makeTable(QStringLiteral("tblBodega"), QStringLiteral("TBLPARWH"), QStringLiteral("CDGOWHS"));
     tblConsecutivo = makeTable(QStringLiteral("tblConsecutivo"), QStringLiteral("TBLFTEHI"), QStringLiteral("CDGOFTE"));
+    tblRepresentantes = codeList(QStringLiteral("tblRepresentantes"), QStringLiteral("06"));
+    tblZonas = codeList(QStringLiteral("tblZonas"), QStringLiteral("08"));
+    tblLineas = codeList(QStringLiteral("tblLineas"), QStringLiteral("09"));
     dtsProveedor = makeSource(tblProveedor, QStringLiteral("dtsProveedor"));
     dtsArticulo = makeSource(tblArticulo, QStringLiteral("dtsArticulo"));
     dtsBodega = makeSource(tblBodega, QStringLiteral("dtsBodega"));
@@ -142,6 +148,20 @@ TfmOrdenCompra::TfmOrdenCompra(QWidget* owner) : TfmNotaOrdc(owner)
     resize(980, 620);
 }
 
+data::Table* TfmOrdenCompra::codeList(const QString& name, const QString& list)
+{
+    data::Table* t = makeTable(name, QStringLiteral("TBLPARMX"), QStringLiteral("TIPOPMX"));
+    t->setTag(list.toInt()); // the list it shows, once opened
+    t->setReadOnly(true);
+    t->addCalculatedField(QStringLiteral("Descripcion"), data::FieldType::Character, 40);
+    t->onCalcFields = [](data::Dataset& d) {
+        const QString shown = d.fieldByName(QStringLiteral("CDGOPMX"))->asString().trimmed() + QStringLiteral(" - ") +
+                              d.fieldByName(QStringLiteral("NOMBPMX"))->asString().trimmed();
+        d.fieldByName(QStringLiteral("Descripcion"))->setAsString(shown.left(40));
+    };
+    return t;
+}
+
 void TfmOrdenCompra::buildHeaderPanel()
 {
     auto* grid = new QGridLayout(pnlCabecera);
@@ -180,9 +200,15 @@ void TfmOrdenCompra::buildHeaderPanel()
     auto* data = new QGridLayout(grbDatos);
     dbdFecha = ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FECHOCP"), QStringLiteral("dbdFecha"), grbDatos);
     dbdRequerida = ui::bind<ui::DBDateEdit>(dtsMaestro, kRequired, QStringLiteral("dbdRequerida"), grbDatos);
-    edtRepresentante = edit(QStringLiteral("edtRepresentante"), QStringLiteral("CDGORPC"), grbDatos);
-    edtZona = edit(QStringLiteral("edtZona"), QStringLiteral("ZONAOCP"), grbDatos);
-    edtLinea = edit(QStringLiteral("edtLinea"), QStringLiteral("CLINOCP"), grbDatos);
+    auto list = [this](data::Table* table, const QString& field, const QString& name) {
+        ui::DBLookupComboBox* c = PartnerFormKit::ListCombo(makeSource(table), QStringLiteral("CDGOPMX"),
+                                                            QStringLiteral("Descripcion"), dtsMaestro, field, name);
+        c->setParent(grbDatos);
+        return c;
+    };
+    cbxRepresentante = list(tblRepresentantes, QStringLiteral("CDGORPC"), QStringLiteral("cbxRepresentante"));
+    cbxZona = list(tblZonas, QStringLiteral("ZONAOCP"), QStringLiteral("cbxZona"));
+    cbxLinea = list(tblLineas, QStringLiteral("CLINOCP"), QStringLiteral("cbxLinea"));
     edtConfirmacion = edit(QStringLiteral("edtConfirmacion"), QStringLiteral("NORDPRV"), grbDatos);
     dbdConfirmacion =
         ui::bind<ui::DBDateEdit>(dtsMaestro, QStringLiteral("FORDPRV"), QStringLiteral("dbdConfirmacion"), grbDatos);
@@ -196,9 +222,9 @@ void TfmOrdenCompra::buildHeaderPanel()
         {QStringLiteral("Fecha"), dbdFecha},
         {QStringLiteral("Requerida"), dbdRequerida},
         {QStringLiteral("MONEDA"), cmbMoneda},
-        {QStringLiteral("Rep. Compras"), edtRepresentante},
-        {QStringLiteral("Zona"), edtZona},
-        {QStringLiteral("Línea Crédito"), edtLinea},
+        {QStringLiteral("Rep. Compras"), cbxRepresentante},
+        {QStringLiteral("Zona"), cbxZona},
+        {QStringLiteral("Línea Crédito"), cbxLinea},
         {QStringLiteral("Nro. Confirmación"), edtConfirmacion},
         {QStringLiteral("Fecha Confirmación"), dbdConfirmacion}};
     int i = 0;
@@ -231,6 +257,7 @@ void TfmOrdenCompra::FormCreate()
         cmbMoneda->addItem(gParams.SecondaryCurrencyCode + QStringLiteral("-") + gParams.SecondaryCurrencyName);
     for (data::Table* t : {tblProveedor, tblArticulo, tblBodega, tblConsecutivo})
         OpenTableOrAbort(*t);
+    PartnerFormKit::OpenCodeLists({tblRepresentantes, tblZonas, tblLineas});
     TfmNotaOrdc::FormCreate();
     SetOrderCurrencyFormats();
 }
@@ -367,7 +394,9 @@ void TfmOrdenCompra::cmbMonedaChange(int index)
 
 void TfmOrdenCompra::SetOrderCurrencyFormats()
 {
-    const QString mask = foreignOrder() ? gParams.ForeignFormat : gParams.ValueFormat;
+    // The grid shows the company's money in the one look every window gives
+    // it, a foreign order's in the foreign currency's.
+    const QString mask = foreignOrder() ? gParams.ForeignFormat : ui::FieldDisplay::currencyFormat();
     if (tblDetalle->active())
         tblDetalle->fieldByName(kUnitValue)->setDisplayFormat(mask);
     if (tblMaestro->active())
@@ -437,6 +466,14 @@ void TfmOrdenCompra::tblMaestroBeforePost(data::Dataset& dataset)
     if (!supplier.isEmpty() && !tblProveedor->findKey({supplier}))
         refuse(QStringLiteral("Proveedor no existe"));
     TfmNotaOrdc::tblMaestroBeforePost(dataset);
+    // The representative, zone and credit line name rows of their lists,
+    // whether chosen here or brought from the supplier.
+    for (const PurchaseOrders::ListedCode& listed : PurchaseOrders::HeaderListedCodes()) {
+        const QString error =
+            PurchaseOrders::ListedCodeError(orderYear(), listed, dataset.fieldByName(listed.field)->asString());
+        if (!error.isEmpty())
+            refuse(error);
+    }
     if (foreignOrder())
         RoundFloatFieldsTo(dataset, gParams.ForeignDecimals, SessionPostingContext());
     else
@@ -453,9 +490,13 @@ void TfmOrdenCompra::tblMaestroAfterPost(data::Dataset& dataset)
 
 void TfmOrdenCompra::UpdateHeaderTotals()
 {
-    const PurchaseOrders::OrderTotals totals = PurchaseOrders::ComputeTotals(
-        orderYear(), tblMaestro->fieldByName(kOrder)->asString(), orderDecimals());
-    PurchaseOrders::WriteTotals(*tblMaestro, totals, SessionPostingContext());
+    // Inside the line's unit: its order's pending balances are written with
+    // it, so a receipt finds the order pending while this window is open.
+    const QString order = tblMaestro->fieldByName(kOrder)->asString();
+    const PostingContext context = SessionPostingContext();
+    PurchaseOrders::InitialiseBalances(orderYear(), {order}, context, orderDecimals());
+    const PurchaseOrders::OrderTotals totals = PurchaseOrders::ComputeTotals(orderYear(), order, orderDecimals());
+    PurchaseOrders::WriteTotals(*tblMaestro, totals, context);
     showTotals();
 }
 

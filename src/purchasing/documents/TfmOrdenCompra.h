@@ -22,6 +22,7 @@ namespace zav {
 namespace ui {
 class DBDateEdit;
 class DBEdit;
+class DBLookupComboBox;
 } // namespace ui
 
 class TfmOrdenCompra : public TfmNotaOrdc
@@ -64,9 +65,15 @@ public:
     QGroupBox* grbDatos = nullptr;
     ui::DBDateEdit* dbdFecha = nullptr;
     ui::DBDateEdit* dbdRequerida = nullptr;
-    ui::DBEdit* edtRepresentante = nullptr;
-    ui::DBEdit* edtZona = nullptr;
-    ui::DBEdit* edtLinea = nullptr;
+    // The representative, zone and credit line, each over its code list
+    // (tblRepresentantes "06", tblZonas "08", tblLineas "09"), shown with
+    // its name.
+    data::Table* tblRepresentantes = nullptr;
+    data::Table* tblZonas = nullptr;
+    data::Table* tblLineas = nullptr;
+    ui::DBLookupComboBox* cbxRepresentante = nullptr;
+    ui::DBLookupComboBox* cbxZona = nullptr;
+    ui::DBLookupComboBox* cbxLinea = nullptr;
     ui::DBEdit* edtConfirmacion = nullptr;
     ui::DBDateEdit* dbdConfirmacion = nullptr;
     QComboBox* cmbMoneda = nullptr;
@@ -95,6 +102,7 @@ protected:
 
 private:
     void buildHeaderPanel();
+    data::Table* codeList(const QString& name, const QString& list);
     void supplierLeft();
     void pickSupplier();
     void dbgDetalleEditButtonClick();

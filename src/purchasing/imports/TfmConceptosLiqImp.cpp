@@ -186,7 +186,7 @@ void TfmConceptosLiqImp::cellChanged(int row, int column)
     };
     switch (column) {
     case ColAccount: {
-        const QString error = ConceptAccountError(m_posting, text);
+        const QString error = ConceptAccountError(m_connection, m_posting, text);
         if (!error.isEmpty()) {
             refuse(error, c.account);
             return;

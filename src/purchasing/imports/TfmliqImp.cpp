@@ -191,9 +191,12 @@ void TfmliqImp::previewLiquidation()
         return;
     const QList<ItemRow> rows = ItemRowsOfGrid(FItemsOrden->rows(), liquidationSeparator());
     const QString order = rows.isEmpty() ? QString() : rows.first().order;
-    TrptLiqImp::Preview(PreviewSheet(*tblMaestro->connection(), rows, m_concepts, FExchangeRate, foreignOrder(order),
-                                     gParams.ValueDecimals, gParams.ForeignDecimals),
-                        false);
+    Sheet sheet = PreviewSheet(*tblMaestro->connection(), rows, m_concepts, FExchangeRate, foreignOrder(order),
+                               gParams.ValueDecimals, gParams.ForeignDecimals);
+    NameVoucher(*tblMaestro->connection(), sheet, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
+                tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(),
+                tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString());
+    TrptLiqImp::Preview(sheet, false);
 }
 
 void TfmliqImp::tbtImprimirClick()

@@ -22,18 +22,23 @@ TrptLiqImp::TrptLiqImp(const ImportLiquidation::Sheet& sheet)
 {
     setObjectName(QStringLiteral("rptLiqImp"));
     setLandscape();
-    setCutOffLine(QStringLiteral("Tipo de Cambio: ") +
+    // Which liquidation: its voucher, date and supplier, then the rate.
+    const QString date = sheet.date.isValid() ? sheet.date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    const QString which = QString::fromUtf8("Liquidación ") + sheet.voucher + QStringLiteral("   Fecha: ") + date +
+                          QStringLiteral("   Proveedor: ") + sheet.supplier;
+    setCutOffLine(which + QStringLiteral("   Tipo de Cambio: ") +
                   report::DisplayFormat::formatFloat(sheet.rate, gParams.ValueFormat));
     setColumns({Column(QString::fromUtf8("Código"), "CODIGO", Kind::Text, 24, 10).twin("CODIGO"),
                 Column(QString::fromUtf8("Descripción"), "DESCRIPCION", Kind::Text, 60, 24).twin("DESCRIPCION"),
                 Column(QStringLiteral("Orden"), "ORDEN", Kind::Text, 18, 7).twin("ORDEN"),
                 Column(QStringLiteral("Cantidad"), "CANTIDAD", Kind::Quantity, 20, 9).twin("CANTIDAD").twinMasked(kTwoDecimals),
+                // The order's currency: its own figures, no peso sign.
                 Column(QStringLiteral("Vr Unit Us$"), "VUNITUS", Kind::Amount, 24, 11)
                     .twin("VR UNIT US$")
-                    .twinMasked(kTwoDecimals),
+                    .masked(kTwoDecimals),
                 Column(QStringLiteral("Vr Total Us$"), "VTOTUS", Kind::Amount, 28, 13)
                     .twin("VR TOTAL US$")
-                    .twinMasked(kTwoDecimals),
+                    .masked(kTwoDecimals),
                 Column(QStringLiteral("Vr Total  Ps $"), "VTOTPS", Kind::Amount, 30, 14)
                     .twin("VR UNIT PS$")
                     .twinMasked(kTwoDecimals),
@@ -51,7 +56,7 @@ TrptLiqImp::TrptLiqImp(const ImportLiquidation::Sheet& sheet)
     valueUnder(foot, QStringLiteral("ORDEN"), Under(0, 0), [this] {
         return m_sheet.pesosTotal != 0 ? QVariant(QString::number(m_sheet.factor())) : QVariant(QString());
     });
-    setTextPage(132, {QStringLiteral("LIQUIDACION DE MERCANCIA RECIBIDA"),
+    setTextPage(132, {QStringLiteral("LIQUIDACION DE MERCANCIA RECIBIDA"), which,
                       QStringLiteral("Tipo de Cambio: ") +
                           report::DisplayFormat::formatFloat(sheet.rate, kTwoDecimals)});
 }

@@ -31,12 +31,12 @@ TrptOrdcPendXArt::TrptOrdcPendXArt(const QString& caption, bool overdue, const P
     : GroupedReport(caption, Style::payables()), m_overdue(overdue), m_groups(groups), m_today(today)
 {
     setObjectName(overdue ? QStringLiteral("rptOrdcVencXArt") : QStringLiteral("rptOrdcPendXArt"));
-    setDraftLook(true);
     setLandscape();
+    setMargins(order_line_columns::kMargins);
     setColumns(order_line_columns::Columns(QStringLiteral("FCHA REQUERIDA"), QStringLiteral("FCHA.REQ."), true, true));
     // Four ancestor levels, from the farthest, then the group item itself.
     Level& group = addGroup(QStringLiteral("Grupo"));
-    const Bands head = group.header(36, 7);
+    const Bands head = group.header(40, 7);
     for (int line = 0; line < 5; ++line) {
         const QString code = line < 4 ? QStringLiteral("Cdgo_%1").arg(4 - line) : QStringLiteral("Grupo");
         const QString name = line < 4 ? QStringLiteral("Desc_%1").arg(4 - line) : QStringLiteral("DescGrupo");
@@ -45,7 +45,7 @@ TrptOrdcPendXArt::TrptOrdcPendXArt(const QString& caption, bool overdue, const P
         paperField(head.paper, QRectF(2 * line + 32, 5 * line, 100, 5), name, Kind::Text, line == 4);
         textField(head.text, line, line + 22, 40, name);
     }
-    captions(head, 28, 5);
+    captions(head, 28, 5, true);
     setTextPage(160, {gParams.CompanyName, title()});
 }
 

@@ -31,13 +31,13 @@ TrptOrdcPendXProv::TrptOrdcPendXProv(const QString& caption, bool overdue,
     : GroupedReport(caption, Style::payables()), m_overdue(overdue), m_suppliers(suppliers), m_today(today)
 {
     setObjectName(overdue ? QStringLiteral("rptOrdcVencXProv") : QStringLiteral("rptOrdcPendXProv"));
-    setDraftLook(true);
     setLandscape();
+    setMargins(order_line_columns::kMargins);
     setColumns(order_line_columns::Columns(
         overdue ? QStringLiteral("FECH REQUERIDA") : QStringLiteral("FCHA LLEG PTO"),
         overdue ? QStringLiteral("FECH.REQ.") : QStringLiteral("LLEG.PTO"), !overdue, overdue));
     Level& supplier = addGroup(QStringLiteral("CDGOPRV"));
-    const Bands head = supplier.header(18, 4);
+    const Bands head = supplier.header(22, 4);
     label(head, QRectF(0, 0, 20, 5), 0, 0, "CODIGO", {}, true);
     label(head, QRectF(35, 0, 50, 5), 0, 12, "NOMBRE DEL PROVEEDOR", {}, true);
     label(head, QRectF(140, 0, 30, 5), 0, 56, "TELEFONOS", {}, true);
@@ -47,7 +47,7 @@ TrptOrdcPendXProv::TrptOrdcPendXProv(const QString& caption, bool overdue,
     textField(head.text, 1, 12, 42, "NOMBPRV");
     paperField(head.paper, QRectF(140, 6, 120, 5), "Telefonos");
     textField(head.text, 1, 56, 70, "Telefonos");
-    captions(head, 12, 2);
+    captions(head, 12, 2, true);
     setTextPage(160, {gParams.CompanyName, title()});
 }
 

@@ -296,7 +296,7 @@ void UpdateOrderBalances(data::Connection& connection, const ReceiptLine& line, 
     const QDate required = orderLines->fieldByName(QStringLiteral("FLLEOCP"))->asDate();
 
     const double units = line.stock.quantityIn;
-    const double value = line.stock.debit;
+    const double value = PurchaseOrders::PendingValueMoved(connection, *orderLines, units, line.stock.debit, context);
     const QChar s = signChar(sign);
     const QChar o = signChar(sign, true);
     StockOperations ops;

@@ -127,10 +127,17 @@ QString AccountInterface(VoucherPosting& posting, const QString& account)
     return posting.ReadAccount(account.trimmed()).interface;
 }
 
-QString ConceptAccountError(VoucherPosting& posting, const QString& account)
+QString ConceptAccountError(data::Connection& connection, VoucherPosting& posting, const QString& account)
 {
     if (account.trimmed().isEmpty())
         return {};
+    // A detail account of the chart: the charge is posted on it.
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT TIPOCTA FROM TBLKONCB WHERE CDGOCTA = :cuenta"));
+    q.bind(QStringLiteral("cuenta"), account.trimmed());
+    q.open();
+    if (q.isEmpty() || q.fields().first()->asString().trimmed() != QLatin1String("D"))
+        return ReceiptAccounting::kUnknownAccountMessage;
     return AccountInterface(posting, account) == kInterfaceInventory ? ReceiptAccounting::kInventoryAccountMessage
                                                                      : QString();
 }
@@ -386,6 +393,9 @@ Outcome Liquidate(StockDocument& document, VoucherPosting& posting, data::Table&
             if (net == 0)
                 continue;
             tellFailure(kConceptFailure, [&] {
+                const QString accountError = ConceptAccountError(connection, posting, c.account);
+                if (!accountError.isEmpty())
+                    throw RuleError(accountError);
                 VoucherLine line;
                 line.source = liq.source;
                 line.prefix = liq.prefix;
@@ -505,6 +515,25 @@ Sheet PreviewSheet(data::Connection& connection, const QList<ItemRow>& rows, con
     return sheet;
 }
 
+void NameVoucher(data::Connection& connection, Sheet& sheet, const QString& source, const QString& prefix,
+                 const QString& number)
+{
+    sheet.voucher = source.trimmed() + u'-' + prefix.trimmed() + u'-' + number.trimmed();
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT H.FECHDCT, H.CLPRDCT, P.NOMBPRV FROM TBLKONDC H LEFT JOIN TBLPRVCB P ON "
+                            "P.CDGOPRV = H.CLPRDCT WHERE H.FNTEDCT = :s AND H.PREFDCT = :p AND H.CBTEDCT = :n"));
+    q.bind(QStringLiteral("s"), source.trimmed());
+    q.bind(QStringLiteral("p"), prefix.trimmed());
+    q.bind(QStringLiteral("n"), number.trimmed());
+    q.open();
+    if (q.isEmpty())
+        return;
+    sheet.date = q.fields().at(0)->isNull() ? QDate() : q.fields().at(0)->asDate();
+    const QString code = q.fields().at(1)->asString().trimmed();
+    const QString name = q.fields().at(2)->isNull() ? QString() : q.fields().at(2)->asString().trimmed();
+    sheet.supplier = name.isEmpty() ? code : code + u' ' + name;
+}
+
 std::optional<Sheet> PostedSheet(data::Connection& connection, const QString& source, const QString& prefix,
                                  const QString& number, const QString& primaryCurrency, int valueDecimals,
                                  int foreignDecimals)
@@ -560,6 +589,7 @@ std::optional<Sheet> PostedSheet(data::Connection& connection, const QString& so
         r.total = r.units * r.unitValue;
     }
     Sheet sheet = PreviewSheet(connection, rows, concepts, rate, foreignOrder, valueDecimals, foreignDecimals);
+    NameVoucher(connection, sheet, source, prefix, number);
     // The loaded values are the voucher's own.
     for (int i = 0; i < sheet.items.size() && i < posted.size(); ++i) {
         sheet.items[i].totalLoaded = posted[i];

@@ -77,9 +77,10 @@ QList<Concept> ConceptList(data::Connection& connection);
 // The sum over the concepts of their value in pesos, unrounded.
 double ConceptsTotalInPesos(const QList<Concept>& concepts, double rate);
 
-// The account put on a concept: an inventory interface account is refused
+// The account put on a concept: one the chart lacks, or no detail account,
+// is refused ("Cuenta no existe"), and so is an inventory interface account
 // ("No Puede Afectar una Cuenta de Inventarios"). Empty when accepted.
-QString ConceptAccountError(VoucherPosting& posting, const QString& account);
+QString ConceptAccountError(data::Connection& connection, VoucherPosting& posting, const QString& account);
 // The account's interface (receivables, payables, none).
 QString AccountInterface(VoucherPosting& posting, const QString& account);
 
@@ -204,6 +205,12 @@ struct SheetItem
 };
 struct Sheet
 {
+    // The liquidation's voucher (source-prefix-number), date and supplier
+    // (code and name): empty on the sheet of one being prepared until its
+    // caller names them.
+    QString voucher;
+    QDate date;
+    QString supplier;
     double rate = 0;
     Proration proration;
     QList<SheetItem> items;
@@ -218,6 +225,10 @@ struct Sheet
 // The values prorate as the posting does (net of discount).
 Sheet PreviewSheet(data::Connection& connection, const QList<ItemRow>& rows, const QList<Concept>& concepts,
                    double rate, bool foreignOrder, int valueDecimals, int foreignDecimals);
+// The sheet's voucher, its date and its supplier, read from the voucher's
+// header (the one being prepared is written before its lines).
+void NameVoucher(data::Connection& connection, Sheet& sheet, const QString& source, const QString& prefix,
+                 const QString& number);
 // The sheet of a written liquidation, from the voucher's item lines (the
 // units received) and its TBLCPLHI rows with their rate: what was posted.
 // Empty when the voucher is no liquidation (its order is not in the

@@ -1,5 +1,6 @@
 #include "purchasing/rules/PurchaseOrders.h"
 
+#include "frame/posting/InventoryPosting.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RowEdit.h"
 #include "inventory/rules/SupplierConsignment.h"
@@ -34,6 +35,20 @@ double roundTo(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
     return std::round(value * scale) / scale;
+}
+
+// Whether the order is kept in another currency than the company's.
+bool inForeignCurrency(data::Connection& connection, const QString& order, const PostingContext& context)
+{
+    const QString primary = context.primaryCurrency.trimmed();
+    if (primary.isEmpty())
+        return false;
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT MONEOCP FROM TBLOCPCB WHERE NUMEOCP = :orden"));
+    q.bind(QStringLiteral("orden"), order);
+    q.open();
+    const QString currency = q.isEmpty() ? QString() : q.fields().first()->asString().trimmed();
+    return !currency.isEmpty() && currency != primary;
 }
 
 } // namespace
@@ -178,14 +193,61 @@ void MoveOnOrder(data::Connection& connection, const QString& item, const QStrin
     if (units == 0 || !required.isValid() || required.year() != context.year.toInt())
         return;
     auto stock = openKeyed(connection, QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV"));
-    if (!stock->findKey({item.trimmed(), warehouse.trimmed()}))
-        return;
+    // Units put on order make the item's row in the warehouse when it has
+    // none yet, as an entry does: the receipt that takes them off finds
+    // them there. Units taken off a row that is not there were never on it.
+    const QVariantList key{item.trimmed(), warehouse.trimmed()};
+    if (!stock->findKey(key)) {
+        if (units < 0)
+            return;
+        StockOperations keyOnly;
+        keyOnly.add(QStringLiteral("CDGOINV"), QLatin1Char('+'), 0, false, false);
+        keyOnly.add(QStringLiteral("BDGAMIN"), QLatin1Char('+'), 0, false, false);
+        PostInventoryHistory(*stock, QStringLiteral("CDGOINV;BDGAMIN"), key, 2, keyOnly, true, context);
+        if (!stock->findKey(key))
+            return;
+    }
     EditRow(*stock, context, kTotalsFailure, true, [&] {
         for (int month = required.month(); month <= 12; ++month) {
             data::Field* f = stock->fieldByName(QStringLiteral("ORDEN") + twoDigits(month));
             f->setAsFloat(f->asFloat() + units);
         }
     });
+}
+
+const QList<ListedCode>& HeaderListedCodes()
+{
+    static const QList<ListedCode> codes{
+        {QStringLiteral("CDGORPC"), QStringLiteral("06"), QStringLiteral("Rep. Compras")},
+        {QStringLiteral("ZONAOCP"), QStringLiteral("08"), QStringLiteral("Zona")},
+        {QStringLiteral("CLINOCP"), QStringLiteral("09"), QString::fromUtf8("Línea Crédito")}};
+    return codes;
+}
+
+QString ListedCodeError(data::Connection& connection, const ListedCode& listed, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT 1 FROM TBLPARMX WHERE TIPOPMX = :lista AND CDGOPMX = :codigo"));
+    q.bind(QStringLiteral("lista"), listed.list);
+    q.bind(QStringLiteral("codigo"), code.trimmed());
+    q.open();
+    if (!q.isEmpty())
+        return {};
+    return QString::fromUtf8("No existe el código %1 en %2").arg(code.trimmed(), listed.caption);
+}
+
+double PendingValueMoved(data::Connection& connection, const data::Dataset& orderLine, double units,
+                         double lineValue, const PostingContext& context)
+{
+    if (!inForeignCurrency(connection, orderLine.fieldByName(QStringLiteral("NUMEOCP"))->asString().trimmed(), context))
+        return lineValue;
+    // The document's value is in the company's currency: the order keeps
+    // what it waits for in its own, at its unit value less its discount.
+    const double unit = orderLine.fieldByName(QStringLiteral("VUNIOCP"))->asFloat();
+    const double discount = orderLine.fieldByName(QStringLiteral("PODSOCP"))->asFloat();
+    return roundTo(units * unit * (1.0 - discount / 100.0), context.foreignDecimals);
 }
 
 void MoveRequiredDate(data::Connection& connection, const QString& order, const QDate& required,
@@ -220,6 +282,9 @@ void InitialiseBalances(data::Connection& connection, const QStringList& orders,
         if (order.isEmpty() || done.contains(order))
             continue;
         done << order;
+        // An order in another currency than the company's keeps its values
+        // at that currency's decimals.
+        const int places = inForeignCurrency(connection, order, context) ? context.foreignDecimals : decimals;
         data::Query q(&connection);
         q.setSql(QStringLiteral("SELECT CDGOINV, SEQUOCP, CAPDOCP, VUNIOCP, PODSOCP, CADSOCP FROM TBLOCPIT "
                                 "WHERE NUMEOCP = :orden"));
@@ -238,7 +303,7 @@ void InitialiseBalances(data::Connection& connection, const QStringList& orders,
                 continue;
             const double units = q.field(2)->asFloat();
             const double gross = units * q.field(3)->asFloat();
-            const double value = roundTo(gross - gross * q.field(4)->asFloat() / 100.0, decimals);
+            const double value = roundTo(gross - gross * q.field(4)->asFloat() / 100.0, places);
             pending.append({q.field(0)->asString().trimmed(), q.field(1)->asString().trimmed(), units, value});
         }
         q.close();

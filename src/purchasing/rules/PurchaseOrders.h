@@ -21,6 +21,7 @@ struct PostingContext;
 
 namespace data {
 class Connection;
+class Dataset;
 class Table;
 } // namespace data
 
@@ -89,6 +90,20 @@ QString LineAmountError(double units, double unitValue, double discountPercent, 
 // A line with received units cannot go.
 QString LineDeleteError(double received);
 
+// The header's codes that name a row of the shared code lists (TBLPARMX):
+// the purchasing representative (list "06"), the zone ("08") and the
+// credit line ("09").
+struct ListedCode
+{
+    QString field;   // CDGORPC, ZONAOCP, CLINOCP
+    QString list;    // TIPOPMX
+    QString caption; // as the header labels it
+};
+const QList<ListedCode>& HeaderListedCodes();
+// The refusal of a code its list does not hold, empty when it holds it (an
+// empty code is the required check's to tell).
+QString ListedCodeError(data::Connection& connection, const ListedCode& listed, const QString& code);
+
 // --- Items ---------------------------------------------------------------------
 
 struct OrderItem
@@ -121,10 +136,18 @@ void WriteTotals(data::Table& header, const OrderTotals& totals, const PostingCo
 
 // Adds units (negative: takes them away) to ORDENmm of the item's stock row
 // in warehouse, for every month from the required date's to December. Only
-// for a required date in the working year, and only into a row that is
-// there: none is created.
+// for a required date in the working year; units added make the row when it
+// is missing, units taken away leave a missing row alone.
 void MoveOnOrder(data::Connection& connection, const QString& item, const QString& warehouse, const QDate& required,
                  const PostingContext& context, double units);
+
+// The value units received against an order line (or returned to it) move
+// in its pending value: the document line's value, or, for an order in
+// another currency than the company's, the units at the order line's unit
+// value less its discount, in the order's currency. orderLine stands on the
+// TBLOCPIT row.
+double PendingValueMoved(data::Connection& connection, const data::Dataset& orderLine, double units,
+                         double lineValue, const PostingContext& context);
 
 // A saved order whose required date changes: each line whose date differs
 // takes the new one, and its ordered units leave the old date's months for

@@ -71,12 +71,17 @@ double CellNumber(const QString& text, QChar decimalSeparator, bool* ok)
 
 // --- The order search ----------------------------------------------------------------
 
+QString PendingOrdersSql()
+{
+    return QStringLiteral("SELECT DISTINCT a.NUMEOCP, a.CDGOPRV, b.FECHOCP, b.MONEOCP FROM TBLOCPIT a, TBLOCPCB b "
+                          "WHERE a.SALDOU > 0 AND a.NUMEOCP = b.NUMEOCP AND a.CDGOPRV = :par0 "
+                          "AND a.CAPDOCP > a.CADSOCP ORDER BY a.NUMEOCP");
+}
+
 QList<PendingOrder> PendingOrders(data::Connection& connection, const QString& supplier)
 {
     data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT a.NUMEOCP, a.CDGOPRV, b.FECHOCP, a.SALDOU, a.CAPDOCP, a.CADSOCP, a.CDGOINV, "
-                            "b.MONEOCP FROM TBLOCPIT a, TBLOCPCB b WHERE a.SALDOU > 0 AND a.NUMEOCP = b.NUMEOCP "
-                            "AND a.CDGOPRV = :par0 AND a.CAPDOCP > a.CADSOCP"));
+    q.setSql(PendingOrdersSql());
     q.bind(QStringLiteral("par0"), supplier.trimmed());
     q.open();
     QList<PendingOrder> out;
@@ -86,11 +91,7 @@ QList<PendingOrder> PendingOrders(data::Connection& connection, const QString& s
         p.order = f.at(0)->asString().trimmed();
         p.supplier = f.at(1)->asString().trimmed();
         p.date = f.at(2)->isNull() ? QDate() : f.at(2)->asDate();
-        p.pending = f.at(3)->asFloat();
-        p.ordered = f.at(4)->asFloat();
-        p.received = f.at(5)->asFloat();
-        p.item = f.at(6)->asString().trimmed();
-        p.currency = f.at(7)->asString().trimmed();
+        p.currency = f.at(3)->asString().trimmed();
         out << p;
     }
     return out;

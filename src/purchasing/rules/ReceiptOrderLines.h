@@ -60,20 +60,19 @@ QStringList ColumnFields(const PostingContext& context);
 
 // --- The order search ----------------------------------------------------------------
 
-// One pending line of one of the supplier's orders: an order with two
-// pending lines is offered twice, and either row chooses the order.
+// One of the supplier's orders with lines still to receive, offered once
+// however many such lines it has.
 struct PendingOrder
 {
     QString order;
     QString supplier;
     QDate date;
-    double pending = 0;
-    double ordered = 0;
-    double received = 0;
-    QString item;
     QString currency;
 };
 QList<PendingOrder> PendingOrders(data::Connection& connection, const QString& supplier);
+// Its query, by order number, the supplier bound as :par0 (the search
+// dialog lists it as it stands).
+QString PendingOrdersSql();
 // Why the order chosen cannot be received here, empty when it can: an
 // order in another currency than the primary one goes through the import
 // liquidation unless the window takes such orders.

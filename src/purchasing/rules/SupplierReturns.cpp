@@ -40,11 +40,6 @@ QChar signChar(PostingSign sign, bool opposite = false)
     return (sign == PostingSign::Add) != opposite ? QLatin1Char('+') : QLatin1Char('-');
 }
 
-PostingSign opposite(PostingSign sign)
-{
-    return sign == PostingSign::Add ? PostingSign::Remove : PostingSign::Add;
-}
-
 // The return line stored at the line's pair in its voucher.
 void filterPair(data::Table& lines, const StockLine& line)
 {
@@ -160,16 +155,30 @@ KeyOutcome TypeQuantityKey(const QString& cell, QChar key, double returnable, bo
 
 // --- Taxes --------------------------------------------------------------------------
 
-QString ReturnVatAccount(data::Connection& connection, const QString& item, const ParametrosOrdc& parameters)
+QString ReturnVatAccount(data::Connection& connection, const QString& item, const ParametrosOrdc& parameters,
+                         QString* vatCode)
 {
     data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT V.CTADEV FROM TBLINVCB I, TBLPAIVA2 V WHERE I.CDGOINV = :item AND "
-                            "V.CDGOIVA = I.CDGOIVA2 AND I.CDGOIVA2 <> ''"));
+    q.setSql(QStringLiteral("SELECT I.CDGOIVA2, V.CTADEV FROM TBLINVCB I LEFT JOIN TBLPAIVA2 V ON V.CDGOIVA = "
+                            "I.CDGOIVA2 AND I.CDGOIVA2 <> '' WHERE I.CDGOINV = :item"));
     q.bind(QStringLiteral("item"), item.trimmed());
     q.open();
+    const QString code = q.isEmpty() ? QString() : q.fields().at(0)->asString().trimmed();
     const QString own =
-        q.isEmpty() || q.fields().first()->isNull() ? QString() : q.fields().first()->asString().trimmed();
-    return own.isEmpty() && q.isEmpty() ? parameters.ReturnVatAccount.trimmed() : own;
+        q.isEmpty() || q.fields().at(1)->isNull() ? QString() : q.fields().at(1)->asString().trimmed();
+    if (vatCode)
+        *vatCode = code;
+    // A code without a return account of its own returns to the parameters'.
+    return own.isEmpty() ? parameters.ReturnVatAccount.trimmed() : own;
+}
+
+QString ReturnVatAccountMissing(const QString& vatCode)
+{
+    const QString which = vatCode.trimmed().isEmpty()
+                              ? QString::fromUtf8("los artículos sin código de IVA")
+                              : QString::fromUtf8("el código de IVA ") + vatCode.trimmed();
+    return QString::fromUtf8("No hay cuenta de IVA en devoluciones para ") + which +
+           QString::fromUtf8(": ni el código ni los parámetros de compras la tienen");
 }
 
 void AccumulateReturnTaxes(ReturnTaxes& taxes, const ParametrosOrdc& parameters, const QString& vatAccount,
@@ -266,28 +275,24 @@ void MarkReturnedQuantity(data::Connection& connection, const ReturnLine& line, 
     });
 }
 
-void PostReturnStock(StockDocument& document, const ReturnLine& line, PostingSign sign, double unitCost,
-                     const PostingContext& context)
+void PostReturnStock(StockDocument& document, const ReturnLine& line, PostingSign sign, const PostingContext& context)
 {
     const StockLine& r = line.line.stock;
     if (sign == PostingSign::Add) {
-        // The entry is taken back from rows that hold it; a return of goods
-        // the warehouse never had would leave the ledger's credit alone.
+        // The goods leave rows that hold them; a return of goods the
+        // warehouse never had would leave the ledger's credit alone.
         if (!document.WarehouseStock(r.item, r.giving, context).found ||
             !document.AccountStock(r.account, r.item, context).found)
             Refuse(kNoStockInWarehouseMessage + r.giving.trimmed());
     }
-    // The receipt's entry taken back: the units at the average cost, and
-    // the month's purchases with them.
-    StockLine entry = r;
-    entry.receiving = r.giving;
-    entry.quantityIn = r.quantityOut;
-    entry.quantityOut = 0;
-    entry.debit = RoundToDecimals(unitCost * r.quantityOut, context.valueDecimals);
-    entry.credit = 0;
-    StockSide purchase;
-    purchase.boughtValue = entry.debit;
-    document.PostStock(entry, StockMove::Entry, opposite(sign), unitCost, context, purchase);
+    // An exit of the month at the value the ledger credits the inventory
+    // account with, so stock and account stay at one figure; the month's
+    // purchases fall by the same units and value, and the average cost of
+    // what stays is rewritten from what the row holds.
+    StockSide giveBack;
+    giveBack.exitAverage = true;
+    giveBack.boughtValue = r.credit;
+    document.PostStock(r, StockMove::Exit, sign, 0, context, giveBack);
 }
 
 void UpdateOrderBalances(data::Connection& connection, const ReturnLine& line, PostingSign sign,
@@ -308,7 +313,8 @@ void UpdateOrderBalances(data::Connection& connection, const ReturnLine& line, P
     }
     const QString sequence = orderLines->fieldByName(QStringLiteral("SEQUOCP"))->asString().trimmed();
     const double units = line.line.stock.quantityOut;
-    const double value = line.line.stock.credit;
+    const double value =
+        PurchaseOrders::PendingValueMoved(connection, *orderLines, units, line.line.stock.credit, context);
     const QChar s = signChar(sign);
     const QChar o = signChar(sign, true);
     StockOperations ops;
@@ -336,12 +342,11 @@ void UpdateItemOnOrder(data::Connection& connection, const ReturnLine& line, Pos
                      {line.line.stock.quantityOut});
 }
 
-void PostReturnLine(StockDocument& document, const ReturnLine& line, PostingSign sign, double unitCost,
-                    const PostingContext& context)
+void PostReturnLine(StockDocument& document, const ReturnLine& line, PostingSign sign, const PostingContext& context)
 {
     MarkReturnedQuantity(*document.connection(), line, sign, context);
     GoodsReceiptPosting::PostLineLedger(document, line.line, sign, context);
-    PostReturnStock(document, line, sign, unitCost, context);
+    PostReturnStock(document, line, sign, context);
     UpdateOrderBalances(*document.connection(), line, sign, context);
     UpdateItemOnOrder(*document.connection(), line, sign);
 }
@@ -357,7 +362,7 @@ void saveInUnit(StockDocument& document, data::Table& headers, ReturnLine& line,
     line.line.stock.origin = kReturnToSupplierOrigin;
     line.line.stock.pair =
         NextLinePairNumber(connection, line.line.stock.source, line.line.stock.prefix, line.line.stock.number);
-    PostReturnLine(document, line, PostingSign::Add, AverageUnitCost(connection, line, context), context);
+    PostReturnLine(document, line, PostingSign::Add, context);
     auto lines = OpenTable(connection, kLines);
     lines->append();
     try {
@@ -403,8 +408,7 @@ RuleMessages DeleteReturnLine(StockDocument& document, data::Table& headers, con
         if (lines->eof())
             return;
         stored = ReadReturnLine(*lines);
-        // Back at the cost it left at: the month's average.
-        PostReturnLine(document, stored, PostingSign::Remove, AverageUnitCost(connection, stored, context), context);
+        PostReturnLine(document, stored, PostingSign::Remove, context);
         receipt_rows::StampAndDelete(*lines, context);
         GoodsReceiptPosting::UpdateHeaderTotals(connection, headers, context);
     });
@@ -416,10 +420,17 @@ QString CostDifferencePiece(const QString& item, double difference)
     return QStringLiteral("el item ") + item.trimmed() + QStringLiteral(" por ") + QString::number(difference, 'g', 15);
 }
 
-QString CostDifferenceNote(const QStringList& pieces, int width)
+QString CostDifferenceNote(const QStringList& pieces)
 {
-    const QString note = kNotePrefix + pieces.join(QString());
-    return width > 0 ? note.left(width) : note;
+    return kNotePrefix + pieces.join(QString());
+}
+
+QString HeaderNote(const data::Dataset& headers)
+{
+    // Returns saved before the whole note was kept have it in BENODCT alone.
+    const data::Field* whole = headers.findField(kNoteField);
+    const QString note = whole ? whole->asString().trimmed() : QString();
+    return note.isEmpty() ? FieldText(headers, "BENODCT").trimmed() : note;
 }
 
 InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& posting, data::Table& headers,
@@ -468,14 +479,19 @@ InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& postin
             l.discountPercent = r.discountPercent;
             line.receipt = ReceiptKey(r.source, r.prefix, r.number);
             checkLine(line);
+            QString vatCode;
+            const QString vatAccount = ReturnVatAccount(connection, l.stock.item, parameters, &vatCode);
+            // Refused before anything is written: the VAT of these goods has
+            // nowhere to go back to.
+            if (vatAccount.isEmpty() && RoundToDecimals(l.stock.credit * l.vatPercent / 100.0, context.valueDecimals) > 0)
+                Refuse(ReturnVatAccountMissing(vatCode));
             const double cost = AverageUnitCost(connection, line, context);
             saveInUnit(document, headers, line, context);
             items << l.stock.item;
             outcome.value += l.stock.credit;
-            AccumulateReturnTaxes(outcome.taxes, parameters, ReturnVatAccount(connection, l.stock.item, parameters),
-                                  l.vatPercent, l.stock.credit);
+            AccumulateReturnTaxes(outcome.taxes, parameters, vatAccount, l.vatPercent, l.stock.credit);
             outcome.atCost += cost * c.quantity;
-            const double difference = cost * c.quantity - l.stock.credit;
+            const double difference = RoundToDecimals(cost * c.quantity - l.stock.credit, context.valueDecimals);
             if (difference != 0)
                 pieces << CostDifferencePiece(l.stock.item, difference);
         }
@@ -503,10 +519,13 @@ InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& postin
                                             kSupplierReturnWithholdingOrigin);
         }
         if (std::abs(outcome.value - outcome.atCost) >= 1) {
-            data::Field* note = headers.fieldByName(QStringLiteral("BENODCT"));
-            outcome.note = CostDifferenceNote(pieces, note->size());
-            EditRow(headers, context, GoodsReceiptPosting::kTotalsFailure, true,
-                    [&] { note->setAsString(outcome.note); });
+            // Kept whole with its amounts; the header's 32-character note
+            // takes what it holds of it.
+            outcome.note = CostDifferenceNote(pieces);
+            EditRow(headers, context, GoodsReceiptPosting::kTotalsFailure, true, [&] {
+                headers.fieldByName(QStringLiteral("BENODCT"))->setAsString(outcome.note);
+                headers.fieldByName(kNoteField)->setAsString(outcome.note);
+            });
         }
     });
     for (const QString& item : std::as_const(items)) {
@@ -582,8 +601,7 @@ QStringList DeleteReturnLines(StockDocument& document, VoucherPosting& posting, 
             if (!lines->gotoBookmark(recNo))
                 continue;
             const ReturnLine stored = ReadReturnLine(*lines);
-            PostReturnLine(document, stored, PostingSign::Remove, AverageUnitCost(connection, stored, context),
-                           context);
+            PostReturnLine(document, stored, PostingSign::Remove, context);
             returned += stored.line.stock.credit;
             items << stored.line.stock.item.trimmed();
             receipt_rows::StampAndDelete(*lines, context);

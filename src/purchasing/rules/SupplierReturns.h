@@ -2,10 +2,12 @@
 // Returns to suppliers, free of widgets: a voucher of class 14 whose item
 // lines (origin "47") send received goods back. A return line carries the
 // units returned (CANSMVI) and their value as a credit (VRCRMVK); saving it
-// turns the receipt around through the receipt's own postings: the ledger
-// credit, the stock's entry taken back at the item's average cost (the
-// month's purchases included), the order line's units and value given back
-// as still to be received, the item's purchase counter lowered.
+// turns the receipt around: the ledger credit, the goods leaving the stock
+// as the month's exit at that same credit (the month's purchases lowered
+// with them), the order line's units and value given back as still to be
+// received, the item's purchase counter lowered. What the returned goods
+// stood at in the average cost against the value returned is kept as the
+// return's cost-difference note.
 //
 // A return made from a purchase order's receipts remembers on each receipt
 // line how much of it went back (CANDMVI), and on each return line the
@@ -45,6 +47,8 @@ inline const QString kInsertFailure = QStringLiteral("Error insertando detalle d
 inline const QString kDeleteFailure = QStringLiteral("Error borrando los registros del detalle");
 inline const QString kDialogCaption = QString::fromUtf8("Detalle de la Devolución");
 inline const QString kNotePrefix = QStringLiteral("Diferencia en ");
+// The header's column that keeps the cost-difference note whole.
+inline const QString kNoteField = QStringLiteral("NOTADCT");
 
 // The receipt a return line came from, as ENTRMVK keeps it: source, prefix
 // and number run together at their widths (2, 2 and 6).
@@ -96,8 +100,13 @@ struct ReturnTaxes
     double vatWithheld = 0;
 };
 // The account a returned item's VAT is credited to: CTADEV of its VAT code
-// when it has one there is, else the parameters' return account.
-QString ReturnVatAccount(data::Connection& connection, const QString& item, const ParametrosOrdc& parameters);
+// when the code has one, else the parameters' return account; empty when
+// neither has. vatCode gets the item's VAT code (empty for none).
+QString ReturnVatAccount(data::Connection& connection, const QString& item, const ParametrosOrdc& parameters,
+                         QString* vatCode = nullptr);
+// The refusal of goods whose VAT has no return account, naming their VAT
+// code.
+QString ReturnVatAccountMissing(const QString& vatCode);
 // One line's share: its VAT on the account, the withholding at source and
 // ICA on the line's value when the line alone reaches the block's minimum
 // base, the VAT withheld on the running VAT total.
@@ -126,23 +135,26 @@ ReturnLine ReadReturnLine(const data::Dataset& lines);
 void WriteReturnLine(data::Dataset& lines, const ReturnLine& line);
 
 // The item's average unit cost of the month in the line's account (VUCSmm
-// of its row by account): what a returned unit leaves the stock at.
+// of its row by account): what the returned goods stood at in the stock,
+// against which the cost-difference note measures the value returned.
 double AverageUnitCost(data::Connection& connection, const ReturnLine& line, const PostingContext& context);
 
 // The postings of a return line (Add on saving, Remove on deleting), inside
 // the caller's unit: the units checked against and marked on the receipt
-// line they came from, the ledger credit, the stock's entry taken back at
-// unitCost, the order line and the item's purchase counter.
-void PostReturnLine(StockDocument& document, const ReturnLine& line, PostingSign sign, double unitCost,
-                    const PostingContext& context);
+// line they came from, the ledger credit, the stock's exit at that credit,
+// the order line and the item's purchase counter.
+void PostReturnLine(StockDocument& document, const ReturnLine& line, PostingSign sign, const PostingContext& context);
 // Its pieces.
 // CANDMVI of the receipt line the return came from (its receipt, item and
 // order-line sequence), under that line's lock: on adding, refused
 // (kAboveReturnableMessage) when the units exceed what it still offers.
 void MarkReturnedQuantity(data::Connection& connection, const ReturnLine& line, PostingSign sign,
                           const PostingContext& context);
-void PostReturnStock(StockDocument& document, const ReturnLine& line, PostingSign sign, double unitCost,
-                     const PostingContext& context);
+// The goods out of both stock histories as the month's credits (MCRU,
+// MCRV; SANU, SANV of the later months; SALDOU, SALDOV) at the line's
+// credit, the month's purchases (UNDCMP, VLRCMP) lowered by the same, the
+// average cost rewritten; refused when the warehouse never held the item.
+void PostReturnStock(StockDocument& document, const ReturnLine& line, PostingSign sign, const PostingContext& context);
 // The order line by order, item and sequence (the first of the item when
 // the line keeps none): units and value back as pending (SANU, MDBU, SANV,
 // MDBV, SALDOU, SALDOV up), received units (CADSOCP) down, and its state
@@ -180,14 +192,17 @@ struct InsertOutcome
 {
     double value = 0;  // T: the value returned
     double atCost = 0; // A: the same goods at average cost
-    QString note;      // written to BENODCT when |T - A| >= 1
+    QString note;      // written to the header when |T - A| >= 1
     ReturnTaxes taxes;
     RuleMessages told; // the price lists'
 };
-// "Diferencia en " and the pieces, cut at width keeping the start.
-QString CostDifferenceNote(const QStringList& pieces, int width);
+// "Diferencia en " and the pieces, whole.
+QString CostDifferenceNote(const QStringList& pieces);
 // The piece of one line: "el item " + item + " por " + difference.
 QString CostDifferencePiece(const QString& item, double difference);
+// The note of the header's current row: the whole one, else what BENODCT
+// holds.
+QString HeaderNote(const data::Dataset& headers);
 // The chosen lines with a quantity as return lines of the header's return,
 // their VAT credits and withholding debits and the header's note, as one
 // unit; a refusal (a quantity above what its receipt line still offers,

@@ -108,8 +108,14 @@ PurchasesListing PurchasesVat(data::Connection& year, const QDate& from, const Q
         QStringLiteral("SELECT CTAIVA, CTADEV, PORCIVA FROM TBLPAIVA2 ORDER BY CDGOIVA"), {}, [&](const QSqlQuery& q) {
             codes.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toDouble()});
         });
+    QStringList summarised;
     for (const Code& code : codes) {
         for (const QString& account : {code.vatAccount, code.returnAccount}) {
+            // An account two codes share moves once: its row is the first
+            // code's.
+            if (summarised.contains(account))
+                continue;
+            summarised << account;
             SummaryRow row;
             row.account = account;
             row.rate = rateText(code.rate);
@@ -134,12 +140,16 @@ PurchasesListing PurchasesVat(data::Connection& year, const QDate& from, const Q
     const QString w = work.name() + QStringLiteral(" W");
     const QVariantList origins{kReceipt, kReturnItem};
 
-    // One row per document key; its date and third party are the first of
-    // its lines, and a document with a receipt line is a receipt.
+    // One row per document key; its date is the first of its lines, its
+    // third party the supplier its item lines carry (a charge line of an
+    // import liquidation names its customs agent or carrier instead), and a
+    // document with a receipt line is a receipt.
     QHash<QString, int> rowOf;
     QHash<QString, QString> names;
-    store.executeRows(QStringLiteral("SELECT W.FNTEMVK, W.PREFMVK, W.CBTEMVK, MIN(W.FECHMVK), MIN(W.NITBMVK), "
-                                     "MIN(W.ORITMVK) FROM ") +
+    store.executeRows(QStringLiteral("SELECT W.FNTEMVK, W.PREFMVK, W.CBTEMVK, MIN(W.FECHMVK), "
+                                     "COALESCE(MIN(CASE WHEN W.CDGOINT <> '' AND W.CDGOCTA IN ") +
+                          QLatin1String(kStockAccounts) +
+                          QStringLiteral(" THEN W.NITBMVK END), MIN(W.NITBMVK)), MIN(W.ORITMVK) FROM ") +
                           w + QStringLiteral(" WHERE ") + QLatin1String(kDocumentLines) +
                           QStringLiteral(" GROUP BY W.FNTEMVK, W.PREFMVK, W.CBTEMVK "
                                          "ORDER BY W.FNTEMVK, W.PREFMVK, W.CBTEMVK"),
@@ -177,8 +187,11 @@ PurchasesListing PurchasesVat(data::Connection& year, const QDate& from, const Q
                           }
                       });
     // A receipt's VAT and discounts: its stock lines' debits at their rates.
+    // A line's debit is already net of its discount: the discount given is
+    // its rate of the value before it, net x rate / (100 - rate).
     store.executeRows(QStringLiteral("SELECT W.FNTEMVK, W.PREFMVK, W.CBTEMVK, SUM(W.VRDBMVK * W.PIVAMVI / 100), "
-                                     "SUM(W.VRDBMVK * W.PDSCMVI / 100) FROM ") +
+                                     "SUM(CASE WHEN W.PDSCMVI > 0 AND W.PDSCMVI < 100 "
+                                     "THEN W.VRDBMVK * W.PDSCMVI / (100 - W.PDSCMVI) ELSE 0 END) FROM ") +
                           w + QStringLiteral(" WHERE W.VRDBMVK > 0 AND W.CDGOCTA IN ") + QLatin1String(kStockAccounts) +
                           QStringLiteral(" GROUP BY W.FNTEMVK, W.PREFMVK, W.CBTEMVK"),
                       {}, [&](const QSqlQuery& q) {
@@ -222,6 +235,10 @@ PurchasesListing PurchasesVat(data::Connection& year, const QDate& from, const Q
 
     for (DocumentRow& row : listing.documents) {
         row.name = nameOf(store, names, row.nit);
+        // The purchase before its discounts, so that the row reads as the
+        // invoice does: purchase less discounts plus VAT is the total.
+        if (!row.isReturn)
+            row.purchase += row.discounts;
         row.total = row.purchase + row.vat - row.discounts;
         if (row.isReturn)
             row.total = -std::abs(row.total);
@@ -239,9 +256,12 @@ PurchasesListing PurchasesVat(data::Connection& year, const QDate& from, const Q
 OtherSourcesListing OtherSourcesVat(data::Connection& year, const OtherSourcesRequest& request)
 {
     data::Store& store = *year.store();
+    // Every line but the purchases' own (origin 11): a return's lines other
+    // than its items (origin 14, its withholding debits) list here, as they
+    // did once the purchases listing had carried them to origin 47.
     QString sql = QStringLiteral("SELECT CDGOCTA, FNTEMVK, PREFMVK, CBTEMVK, FECHMVK, NITBMVK, VRDBMVK, VRCRMVK "
-                                 "FROM TBLKONTR WHERE FECHMVK BETWEEN ? AND ? AND ORITMVK <> ? AND ORITMVK <> ?");
-    QVariantList values{request.from, request.to, kReceipt, kReturnOther};
+                                 "FROM TBLKONTR WHERE FECHMVK BETWEEN ? AND ? AND ORITMVK <> ?");
+    QVariantList values{request.from, request.to, kReceipt};
     QStringList terms;
     if (request.parameterMode) {
         store.executeRows(QStringLiteral("SELECT CTAIVA, CTADEV FROM TBLPAIVA2 ORDER BY CDGOIVA"), {},
@@ -266,7 +286,7 @@ OtherSourcesListing OtherSourcesVat(data::Connection& year, const OtherSourcesRe
         sql += QStringLiteral(" AND FNTEMVK = ?");
         values << request.source.trimmed();
     }
-    sql += QStringLiteral(" ORDER BY FECHMVK, FNTEMVK, PREFMVK, CBTEMVK");
+    sql += QStringLiteral(" ORDER BY FECHMVK, FNTEMVK, PREFMVK, CBTEMVK, RECNO");
 
     OtherSourcesListing listing;
     QHash<QString, QString> names;

@@ -64,7 +64,7 @@ struct DocumentRow
     QDate date;
     QString nit, name;
     bool isReturn = false;
-    double purchase = 0;                                                       // ValorCompra
+    double purchase = 0; // ValorCompra: a receipt's before its discounts
     double vat = 0;                                                            // ValorIva
     double discounts = 0;                                                      // ValorDescuentos
     double total = 0;                                                          // ValorTotal

@@ -137,6 +137,49 @@ TEST_P(GeneralAuditCompany, ALiveYearAndTheSameYearRepostedAuditClean)
     expectEveryPeriodClean("re-posted");
 }
 
+// A goods receipt's or a supplier return's item line carries its
+// supplier's NIT whatever its account; posted, it keeps the supplier's
+// history only where the account takes a third party. The third parties'
+// page counts what posting posts, so clean books audit clean.
+TEST_P(GeneralAuditCompany, TheThirdPartiesCountOnlyTheLinesThatPostTheirNit)
+{
+    data::Transaction unit(store());
+    const auto moved = [this] {
+        const HistoryAudit h = AuditHistories(year(), runFor(3))[2];
+        EXPECT_EQ(h.table, QStringLiteral("TBLKONTH"));
+        return std::make_pair(h.movements.debits, h.movements.credits);
+    };
+    const auto before = moved();
+    const struct
+    {
+        const char* account; // 1435 takes no third party, 3105 does
+        const char* origin;
+        double in, out, debit, credit;
+    } lines[] = {
+        {"1435", "11", 5, 0, 100, 0}, // a receipt's item line: not posted
+        {"1435", "47", 0, 2, 0, 40},  // a return's item line: not posted
+        {"3105", "11", 5, 0, 50, 0},  // on an account that takes it: posted
+        {"1435", "01", 0, 0, 7, 0},   // any other line posts the NIT it carries
+    };
+    test::VoucherLedger ledger(&year());
+    for (const auto& l : lines)
+        ledger.add("TBLKONTR", {{"FNTEMVK", "EO"},
+                                {"PREFMVK", "03"},
+                                {"CBTEMVK", "000099"},
+                                {"FECHMVK", QDate(LedgerReportCompany::kYear, 3, 15)},
+                                {"CDGOCTA", l.account},
+                                {"CDGOINT", "I001"},
+                                {"NITBMVK", "900200300"},
+                                {"VRDBMVK", l.debit},
+                                {"VRCRMVK", l.credit},
+                                {"CANEMVI", l.in},
+                                {"CANSMVI", l.out},
+                                {"ORITMVK", l.origin}});
+    const auto after = moved();
+    EXPECT_DOUBLE_EQ(after.first - before.first, 57);
+    EXPECT_DOUBLE_EQ(after.second - before.second, 0);
+}
+
 TEST(AuditPeriods, DatesAndColumnsOfEachChoice)
 {
     const struct

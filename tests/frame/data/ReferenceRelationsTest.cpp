@@ -180,6 +180,21 @@ TEST(ReferenceRelations, EveryRelationNamesTablesAndFieldsTheDictionaryHolds)
     }
 }
 
+// A carrier named by a document or another master is kept from being
+// deleted or re-keyed: every table that carries a carrier's code has its
+// relation, the six-character table codes among them.
+TEST(ReferenceRelations, EveryTableCarryingACarrierHasItsRelation)
+{
+    QSet<QString> children;
+    for (const Relation& r : relationsInFile())
+        if (r.master == QLatin1String("TRASP"))
+            children.insert(r.child + QLatin1Char('.') + r.childFields);
+    for (const char* child : {"CLICB.CDGOTRP;", "PRVCB.CDGOTRP;", "OCPCB.CDGOTRP;", "PDCCB.CDGOTRP;",
+                              "REMCB.CDGOTRP;", "TFTRA.CODITRA;", "FACCB.CDGOTRP;", "DEVCB.CDGOTRP;",
+                              "DESPCB.CDGOTRP;", "GUIACB.TRANSP;", "FACTRA.CDGOTRA;"})
+        EXPECT_TRUE(children.contains(QString::fromLatin1(child))) << child;
+}
+
 TEST(ReferenceRelations, NewInstallationHoldsEveryRelationOfTheFile)
 {
     test::TestInstallation inst;

@@ -6,6 +6,7 @@
 #include "purchasing/documents/TfmEntradaOrdc.h"
 
 #include "purchasing/documents/GoodsReceiptFixture.h"
+#include "support/GoldenText.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -13,8 +14,12 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "frame/forms/TfmSrchDlg.h"
 
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace goods_receipt_window_test {
@@ -56,7 +61,9 @@ protected:
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::expectFocus(form->edtConcepto, "the supplier hands over to the concept");
         KeyTyping::press(Qt::Key_Return);
-        KeyTyping::expectFocus(form->dbgDetalle, "the concept hands over to the lines");
+        KeyTyping::expectFocus(form->DBEdit4, "the concept hands over to the order's number");
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::expectFocus(form->dbgDetalle, "the order's number hands over to the lines");
     }
 
     // A line typed from its item to its last column, which saves it.
@@ -85,6 +92,44 @@ protected:
 };
 
 } // namespace
+
+// Tab walks the header as Enter does, through "Número Orden", where F4
+// lists each of the supplier's pending orders once however many lines it
+// has pending, in a search with no third parties' button.
+TEST_F(GoodsReceiptWindowTest, TabReachesTheOrderNumberWhereF4ListsEachPendingOrderOnce)
+{
+    insert("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP", "MONEOCP"},
+           {{"100012", "P1", QDate(2024, 3, 1), "P"}, {"100013", "P1", QDate(2024, 3, 2), "P"}});
+    insert("TBLOCPIT", {"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "CADSOCP", "VUNIOCP", "BODEGENT",
+                        "SALDOU", "SALDOV"},
+           {{"100012", "P1", "LOCAL", "1", 10.0, 0.0, 90.0, "01", 10.0, 900.0},
+            {"100012", "P1", "LOCAL", "2", 5.0, 0.0, 90.0, "01", 5.0, 450.0},
+            {"100013", "P1", "LOCAL", "1", 2.0, 0.0, 90.0, "01", 2.0, 180.0}});
+    TfmEntradaOrdc* form = open();
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::press(Qt::Key_Tab);
+    KeyTyping::press(Qt::Key_Tab);
+    KeyTyping::expectFocus(form->DBEdit2, "Tab from the date reaches the supplier");
+    KeyTyping::type(QStringLiteral("p1"));
+    KeyTyping::press(Qt::Key_Tab);
+    KeyTyping::press(Qt::Key_Tab);
+    KeyTyping::expectFocus(form->DBEdit4, "Tab from the concept reaches the order's number");
+    int listed = -1;
+    bool thirdParties = true;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&] {
+        auto* search = qobject_cast<TfmSrchDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(search, nullptr);
+        listed = search->dbgSearch->model()->rowCount();
+        thirdParties = search->BtnTercero->isVisible();
+        search->reject();
+    });
+    KeyTyping::press(Qt::Key_F4);
+    EXPECT_EQ(listed, 2) << told();
+    EXPECT_FALSE(thirdParties);
+    form->tblMaestro->cancel();
+}
 
 TEST_F(GoodsReceiptWindowTest, AReceiptTypedFromItsSupplierToALineIsNumberedAndPostsTheLineNetOfItsDiscount)
 {
@@ -307,6 +352,9 @@ TEST_F(GoodsReceiptWindowTest, NumbersByTheSourcesNumberingAndTheDateInTheSessio
 
 TEST_F(GoodsReceiptWindowTest, ThePrintPreviewsTheReceiptWithItsSupplier)
 {
+    // A description as long as a receipt line keeps it.
+    dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE ZAV_T_TBLINVCB SET DESCMIN = ? WHERE CDGOINV = ?"),
+                                    {QStringLiteral("TORNILLO HEXAGONAL GALVANIZADO 1/2"), QStringLiteral("LOCAL")});
     TfmEntradaOrdc* form = open();
     ASSERT_NE(form, nullptr);
     startReceiptByKeys(form, QStringLiteral("1"));
@@ -325,6 +373,9 @@ TEST_F(GoodsReceiptWindowTest, ThePrintPreviewsTheReceiptWithItsSupplier)
     EXPECT_TRUE(texts.contains(QStringLiteral("ENTRADA ALMACEN"))) << "the source names the document";
     EXPECT_EQ(texts.count(QStringLiteral("143501-LOCAL")), 1) << texts.join('|').toStdString();
     EXPECT_EQ(texts.count(QStringLiteral("240801-LOCAL")), 1) << "the tax line prints with the receipt";
+    EXPECT_TRUE(texts.contains(QStringLiteral("TORNILLO HEXAGONAL GALVANIZADO 1/2"))) << texts.join('|').toStdString();
+    const std::string twin = test::printedTwinText(preview, QDateTime(QDate(2024, 3, 31), QTime(10, 0)));
+    EXPECT_NE(twin.find("TORNILLO HEXAGONAL GALVANIZADO 1/2"), std::string::npos) << twin;
 }
 
 TEST_F(GoodsReceiptWindowTest, WithoutItsParametersFileTheWindowDoesNotOpen)

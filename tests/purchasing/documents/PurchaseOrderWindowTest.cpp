@@ -16,6 +16,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "frame/prints/ReportLibrary.h"
 #include "platform/report/PagePrinter.h"
 #include "support/FormatChooserAnswer.h"
@@ -91,6 +92,10 @@ protected:
                       {{"P1", "PROVEEDOR UNO", "CALLE 1", 10.0, "R1", "L1", "Z1"}});
         ts.insertRows(QStringLiteral("TBLPARWH"), {QStringLiteral("CDGOWHS"), QStringLiteral("NOMBWHS")},
                       {{"01", "PRINCIPAL"}});
+        // The representatives (list 06), zones (08) and credit lines (09).
+        ts.insertRows(QStringLiteral("TBLPARMX"), {"TIPOPMX", "CDGOPMX", "NOMBPMX"},
+                      {{"06", "R1", "ANA COMPRAS"}, {"08", "Z1", "ZONA NORTE"}, {"08", "Z2", "ZONA SUR"},
+                       {"09", "L1", "CONTADO"}});
         ts.insertRows(QStringLiteral("TBLINVCB"),
                       {QStringLiteral("CDGOINV"), QStringLiteral("DESCMIN"), QStringLiteral("TIPOMIN"),
                        QStringLiteral("PIVAMIN"), QStringLiteral("PROVMIN"), QStringLiteral("POPVMIN")},
@@ -198,9 +203,14 @@ TEST_F(PurchaseOrderWindowTest, OrderTypedFromSupplierToItsSecondLineIsSavedWith
 {
     TfmOrdenCompra* form = startOrder();
     ASSERT_NE(form, nullptr);
-    // The supplier's representative, credit line and zone came with it.
+    // The supplier's representative, credit line and zone came with it,
+    // shown with their names.
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CDGORPC"))->asString(), QStringLiteral("R1"));
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("ZONAOCP"))->asString(), QStringLiteral("Z1"));
+    EXPECT_EQ(form->cbxRepresentante->currentText(), QStringLiteral("R1 - ANA COMPRAS"));
+    EXPECT_EQ(form->cbxZona->currentText(), QStringLiteral("Z1 - ZONA NORTE"));
+    EXPECT_EQ(form->cbxLinea->currentText(), QStringLiteral("L1 - CONTADO"));
+    EXPECT_EQ(form->cbxZona->count(), 2) << "the zones, no other list's codes";
     EXPECT_EQ(form->lblNombreProv->text(), QStringLiteral("PROVEEDOR UNO"));
     for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
         KeyTyping::press(Qt::Key_Return);
@@ -232,6 +242,10 @@ TEST_F(PurchaseOrderWindowTest, OrderTypedFromSupplierToItsSecondLineIsSavedWith
               QStringLiteral("2|1|2|6"));
     EXPECT_EQ(row(QStringLiteral("SELECT ORDEN02, ORDEN03, ORDEN12 FROM TBLINVHB")), QStringLiteral("0|6|6"));
     EXPECT_EQ(form->lblTotal->text(), QStringLiteral("642,60"));
+    // Each line is pending from the session month as it is saved, the
+    // window still open: a receipt finds the order now.
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU02, SANU03, SANU12, SALDOU, SALDOV FROM TBLOCPIT WHERE SEQUOCP = '2'")),
+              QStringLiteral("0|3|3|3|270"));
 
     // F5 brings the supplier's reorder suggestion as a third line.
     KeyTyping::press(Qt::Key_F5);
@@ -243,6 +257,38 @@ TEST_F(PurchaseOrderWindowTest, OrderTypedFromSupplierToItsSecondLineIsSavedWith
     EXPECT_EQ(row(QStringLiteral("SELECT SANU02, SANU03, SANU12, SALDOU FROM TBLOCPIT WHERE SEQUOCP = '1' AND "
                                  "CAPDOCP = 3")),
               QStringLiteral("0|3|3|3"));
+}
+
+// The supplier's zone is no row of the zones' list: the order is refused,
+// naming it, until one of the list is chosen in its place.
+TEST_F(PurchaseOrderWindowTest, AZoneOutsideItsListIsRefusedUntilOneOfTheListIsChosen)
+{
+    ts.insertRows(QStringLiteral("TBLPRVCB"), {"CDGOPRV", "NOMBPRV", "PREPMPR", "SECUMPR", "ZONAMPR"},
+                  {{"P2", "PROVEEDOR DOS", "R1", "L1", "ZZ"}});
+    auto* form = OpenFromMenu<TfmOrdenCompra>("TfmOrdenCompra", [this] { return told(); });
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("p2"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->cbxZona->currentText(), QString()) << "ZZ is in no list";
+    for (int i = 0; i < 15 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+        KeyTyping::press(Qt::Key_Return);
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    // A first line saves the order: refused.
+    KeyTyping::press(Qt::Key_Down);
+    EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8("No existe el código ZZ en Zona")});
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPCB")), QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLOCPIT")), QStringLiteral("0"));
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert);
+    dialogs.clear();
+    // The zone chosen from its list by its first letters.
+    form->cbxZona->setFocus();
+    ASSERT_EQ(KeyTyping::focusName(), "cbxZona");
+    KeyTyping::type(QStringLiteral("Z2"));
+    EXPECT_EQ(form->cbxZona->currentText(), QStringLiteral("Z2 - ZONA SUR"));
+    typeLine(form, QStringLiteral("a1"), QString());
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGORPC, ZONAOCP, CLINOCP FROM TBLOCPCB")), QStringLiteral("R1|Z2|L1"));
 }
 
 // An item typed after a space is found by its code, and the line keeps the
@@ -479,20 +525,24 @@ TEST_F(PurchaseOrderWindowTest, OrderPrintsInItsCurrencyInTheStandardOrAStoredFo
     };
 
     // The library's standard layout: the order, its supplier, its lines
-    // each valued less its discount, its totals and its currency's name.
+    // each valued before its discount, its totals and its currency's name.
     answerFormatChooser("btnEstandar");
     form->tbtImprimir->click();
     ASSERT_EQ(printed().size(), 1) << told();
     const QString standard = printed().at(0);
     for (const char* expected : {"COMERCIAL ZAVRINO", "ORDEN DE COMPRA", "100012", "PROVEEDOR UNO", "15/03/26",
-                                 "20/04/26", "2-DOLARES", "540,00", "60,00", "78,30", "618,30"})
+                                 "20/04/26", "2-DOLARES"})
         EXPECT_TRUE(standard.contains(QString::fromUtf8(expected))) << expected << "\n" << standard.toStdString();
     // On paper each line's columns stand apart, in their order, on one row.
     for (const char* vat : {"19,00", "10,00"}) {
-        const QRegularExpression line(QStringLiteral("A1 +TORNILLO +3,00 +100,00 +10,00 +%1 +270,00")
+        const QRegularExpression line(QStringLiteral("A1 +TORNILLO +3,00 +100,00 +10,00 +%1 +300,00")
                                           .arg(QLatin1String(vat)));
         EXPECT_TRUE(line.match(standard).hasMatch()) << vat << "\n" << standard.toStdString();
     }
+    // The lines add up to the subtotal, and the subtotal less the discounts
+    // plus the VAT is the total.
+    const QRegularExpression totals(QStringLiteral("Subtotal +600,00\\s+Descuentos +60,00\\s+IVA +78,30\\s+TOTAL +618,30"));
+    EXPECT_TRUE(totals.match(standard).hasMatch()) << standard.toStdString();
 
     // A stored format of the purchase orders' folder, by its name.
     answerFormatChooser("btnOk", QStringLiteral("Orden Carta"));

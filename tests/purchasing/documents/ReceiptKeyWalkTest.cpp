@@ -54,10 +54,34 @@ protected:
     {
         books.addNumberedTable(QStringLiteral("TBLOCPCB"), QStringLiteral("NUMEOCP"), kPurchaseOrderSource);
         if (QLatin1String(GetParam().name) == QLatin1String("TfmOrdenCompra")) {
-            // A second warehouse where the item has no stock row: its lines
-            // move no units on order (none is made).
+            // A second warehouse where the item has no stock row: its first
+            // line makes the row its units go on order in.
             insert("TBLPARWH", {"CDGOWHS", "NOMBWHS", "CDGOCTA"}, {{"02", "SEGUNDA", "143501"}});
+            // The supplier's representative, zone and credit line, rows of
+            // their lists, and another of each to choose.
+            insert("TBLPARMX", {"TIPOPMX", "CDGOPMX", "NOMBPMX"},
+                   {{"06", "R1", "ANA COMPRAS"}, {"06", "R2", "LUIS COMPRAS"}, {"08", "Z1", "NORTE"},
+                    {"08", "Z2", "SUR"}, {"09", "L1", "CONTADO"}, {"09", "L2", "CREDITO"}});
+            dm.AdsLocal()->store()->execute(
+                QStringLiteral("UPDATE ZAV_T_TBLPRVCB SET PREPMPR = ?, ZONAMPR = ?, SECUMPR = ? WHERE CDGOPRV = ?"),
+                {QStringLiteral("R1"), QStringLiteral("Z1"), QStringLiteral("L1"), QStringLiteral("P1")});
             books.addCheck([this](QStringList& out) { checkPurchaseOrders(out); });
+        }
+        if (QLatin1String(GetParam().name) == QLatin1String("TfmliqImp")) {
+            // A dollar order of P1 pending whole, and the import concepts:
+            // F4 in the order's number brings the concepts, the order and
+            // its lines, which the liquidation receives.
+            gParams.SecondaryCurrencyCode = QStringLiteral("D");
+            gParams.ForeignDecimals = 2;
+            insert("TBLKONCB", {"CDGOCTA", "NOMBCTA", "NIVECTA", "TIPOCTA", "IFSECTA", "PAGTCTA", "IFCCTO"},
+                   {{"233595", "FLETES POR PAGAR", 4, "D", "0", false, false}});
+            insert("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP", "MONEOCP", "VLR_TASA"},
+                   {{"200001", "P1", QDate(2024, 3, 1), "D", 0.0}});
+            insert("TBLOCPIT",
+                   {"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "CADSOCP", "VUNIOCP", "PODSOCP",
+                    "PIVAOCP", "BODEGENT", "SANU04", "SALDOU", "SALDOV"},
+                   {{"200001", "P1", "LOCAL", "1", 10.0, 0.0, 10.0, 0.0, 0.0, "01", 10.0, 10.0, 100.0}});
+            insert("TBLCPLIQ", {"CDGOLIQ", "DESCLIQ"}, {{"01", "FLETE"}, {"02", "SEGURO"}});
         }
     }
 
@@ -185,7 +209,16 @@ protected:
             {QStringLiteral("FLLEOCP"),
              {QStringLiteral("01032024"), QStringLiteral("20032024"), QStringLiteral("15062024"),
               QStringLiteral("15012025")}},
+            // The liquidation's exchange rate.
+            {QStringLiteral("edtTasaCambio"), {QStringLiteral("2"), QStringLiteral("4000")}},
         };
+        // The liquidation's lines come from its order, picked with F4 in
+        // the order's number; its dialogs are accepted by their buttons.
+        if (QLatin1String(w.name) == QLatin1String("TfmliqImp")) {
+            walk.pickedByF4 << QStringLiteral("NPEDMVI");
+            walk.linesNotTyped = true;
+            walk.buttons << QStringLiteral("bbtOk");
+        }
         return walk;
     }
 
@@ -196,13 +229,21 @@ protected:
 
 TEST_P(ReceiptKeyWalkTest, KeepsTheBooksWholeUnderAnyWalkOfKeys)
 {
-    KeyWalk walk(books, walked(GetParam()));
-    const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
-    EXPECT_EQ(failure, "");
     auto count = [this](const char* table) {
         QSqlQuery q = query(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
         return q.next() ? q.value(0).toInt() : 0;
     };
+    KeyWalk walk(books, walked(GetParam()));
+    const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
+    EXPECT_EQ(failure, "");
+    // A walk that stores nothing proves nothing of what storing keeps (a
+    // walk on another seed may well store nothing).
+    if (!qEnvironmentVariableIsSet("ZAV_KEY_WALK_SEED")) {
+        if (QLatin1String(GetParam().name) == QLatin1String("TfmOrdenCompra"))
+            EXPECT_GT(count("TBLOCPCB"), 0) << walk.summary().toStdString();
+        else
+            EXPECT_GT(books.headersWritten(), 0) << walk.summary().toStdString();
+    }
     std::printf("%s: %s; purchase orders %d, their lines %d\n", GetParam().name, walk.summary().toUtf8().constData(),
                 count("TBLOCPCB"), count("TBLOCPIT"));
 }
@@ -231,6 +272,9 @@ const Replay kReplays[] = {
     // after the move, its totals going to the order moved to while its own
     // order kept the discount of the line as it was.
     {"AnOrderLineCellTypedAsTheWindowMoves", kWindows[3], nullptr, 17, 434},
+    // A liquidation's charge typed on account "02", which the chart lacks,
+    // was posted: a voucher line naming no account.
+    {"AChargeOnAnAccountTheChartLacks", kWindows[2], nullptr, 20240301, 124},
 };
 
 TEST_P(ReceiptKeyWalkTest, TheWalksThatFoundAFaultKeepTheBooksWhole)

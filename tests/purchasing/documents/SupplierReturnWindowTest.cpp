@@ -117,19 +117,24 @@ TEST_F(SupplierReturnWindowTest, AReturnFromAnOrderTypedThroughItsDetailIsSavedW
     QTest::mouseClick(form->spbOrden, Qt::LeftButton);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
 
-    // 3 units at 90 leave the stock at its average cost of 100.
+    // 3 units at 90 leave the stock as the month's exit at the 270 the
+    // inventory account is credited with.
     EXPECT_EQ(row(QStringLiteral("SELECT CANSMVI, VRCRMVK, BODDMVI, NPEDMVI, NUCJMVK, ORITMVK, ENTRMVK FROM TBLKONTR "
                                  "WHERE CANSMVI > 0")),
               "3|270|01|100012|1|47|E103000001");
     EXPECT_EQ(row(QStringLiteral("SELECT CANDMVI FROM TBLKONTR WHERE ORITMVK = '11'")), "7");
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, VRCRMVK, ORITMVK FROM TBLKONTR WHERE CDGOCTA = '240815'")),
               "240815|51.3|47");
-    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB WHERE CDGOINV = 'LOCAL'")), "7|700");
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV, MCRU03, MCRV03, MDBU03 FROM TBLINVHB WHERE CDGOINV = 'LOCAL'")),
+              "7|730|3|270|0");
+    EXPECT_EQ(row(QStringLiteral("SELECT h.MCRV03 - k.MCR03 FROM TBLINVHI h, TBLKONHI k WHERE h.CDGOINV = 'LOCAL' AND "
+                                 "k.CDGOCTA = h.CDGOCTA")),
+              "0");
     EXPECT_EQ(row(QStringLiteral("SELECT ISATOCP, SALDOU, CADSOCP FROM TBLOCPIT")), "2|3|7");
-    // The cost difference, cut at the 32 characters of the header's note.
-    EXPECT_EQ(row(QStringLiteral("SELECT NPEDMVI, BENODCT FROM TBLKONDC")), "100012|Diferencia en el item LOCAL por");
+    // The cost difference whole, with its amount.
+    EXPECT_EQ(row(QStringLiteral("SELECT NPEDMVI, NOTADCT FROM TBLKONDC")), "100012|Diferencia en el item LOCAL por 30");
     EXPECT_TRUE(form->lblNotaTexto->isVisible());
-    EXPECT_EQ(form->lblNotaTexto->text(), QStringLiteral("Diferencia en el item LOCAL por"));
+    EXPECT_EQ(form->lblNotaTexto->text(), QStringLiteral("Diferencia en el item LOCAL por 30"));
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Valor"))->asFloat(), -270);
     // The additional concepts show the VAT line, not the returned item.
     ASSERT_EQ(form->tblDescuento->recordCount(), 1);
@@ -182,7 +187,9 @@ TEST_F(SupplierReturnWindowTest, AReturnWithoutOrderIsConfirmedThenTypedLineByLi
     ASSERT_NE(form, nullptr);
     startReturn(form);
     KeyTyping::press(Qt::Key_Return);
-    KeyTyping::expectFocus(form->dbgDetalle, "the concept hands over to the lines");
+    KeyTyping::expectFocus(form->DBEdit4, "the concept hands over to the order's number");
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::expectFocus(form->dbgDetalle, "the order's number hands over to the lines");
 
     // No: no line.
     dialogs.reply(No);

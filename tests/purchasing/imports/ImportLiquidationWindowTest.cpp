@@ -179,7 +179,9 @@ TEST_F(ImportLiquidationWindowTest, TheConceptsDialogRefusesARateOfZeroAndAnInve
 TEST_F(ImportLiquidationWindowTest, TheReprintShowsThePostedLiquidationAndANormalReceiptIsTold)
 {
     // A written liquidation (10 units with 10 % discount: 180 at the rate,
-    // 64 of charges) and a normal receipt of an order in pesos.
+    // 64 of charges) and a normal receipt of an order in pesos. Pesos print
+    // with their sign.
+    gParams.ValueFormat = QStringLiteral("$###,##0.00");
     insert("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP", "MONEOCP"}, {{"100099", "P1", QDate(2024, 3, 1), "P"}});
     insert("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT", "NPEDMVI", "DESCDCT"},
            {{"E1", "03", "000007", QDate(2024, 3, 10), "P1", "200001", "LIQUIDACION"},
@@ -213,9 +215,16 @@ TEST_F(ImportLiquidationWindowTest, TheReprintShowsThePostedLiquidationAndANorma
             }
         EXPECT_EQ(sheets, print) << told();
     }
-    // What was posted: the line's 244 over 10 received units, the charges.
-    EXPECT_TRUE(texts.contains(QStringLiteral("244,00"))) << texts.join(u'|').toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("24,40"))) << texts.join(u'|').toStdString();
+    // What was posted: the line's 244 over 10 received units, the charges;
+    // the dollars with no peso sign, the pesos with theirs.
+    EXPECT_TRUE(texts.contains(QStringLiteral("$244,00"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("$24,40"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("10,00"))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("$10,00"))) << texts.join(u'|').toStdString();
+    // Which liquidation: its voucher, date and supplier.
+    const QString which = texts.filter(QString::fromUtf8("Liquidación E1-03-000007")).value(0);
+    EXPECT_TRUE(which.contains(QStringLiteral("Fecha: 10/03/2024"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(which.contains(QStringLiteral("Proveedor: P1 PROVEEDOR UNO"))) << which.toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("CARGOS Y GASTOS PRORRATEADOS")));
     ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CBTEDCT"), {QStringLiteral("000008")}));
     dialogs.clear();

@@ -12,6 +12,7 @@
 #include "purchasing/reports/TrptOrdcPendXArt.h"
 #include "purchasing/reports/TrptOrdcPendXProv.h"
 #include "support/GoldenText.h"
+#include "support/PrintedPageChecks.h"
 #include "support/KeyTyping.h"
 
 #include <QGroupBox>
@@ -111,6 +112,35 @@ TEST_F(PurchaseOrderPrints, EachReportRunsFromTheWindowAndComesForward)
             test::expectGoldenFile(QString::fromLatin1(c.golden), test::printedTwinText(preview, kPrintedAt));
     }
     EXPECT_EQ(int(TfrmPreview::openPreviews().size()), 5);
+}
+
+// On paper every pending-order report reads whole: the dates with their
+// four-digit year, a long description, each heading apart from the next.
+TEST_F(PurchaseOrderPrints, ThePendingOrderReportsReadWholeOnPaper)
+{
+    ASSERT_NE(form, nullptr) << told();
+    dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE ZAV_T_TBLINVCB SET DESCMIN = ? WHERE CDGOINV = ?"),
+                                    {QStringLiteral("TALADRO PERCUTOR 1/2 PULGADA"), QStringLiteral("LOCAL")});
+    for (bool byItem : {false, true}) {
+        SCOPED_TRACE(byItem ? "by item" : "by supplier");
+        choose(2);
+        QTest::mouseClick(byItem ? form->rbtnArticulo : form->rbtnProveedor, Qt::LeftButton, {}, QPoint(4, 4));
+        const QString code = byItem ? QStringLiteral("G1") : QStringLiteral("P1");
+        typeInto(byItem ? form->edtArtIni : form->edtProvIni, code);
+        typeInto(byItem ? form->edtArtFin : form->edtProvFin, code);
+        TfrmPreview* preview = run();
+        ASSERT_NE(preview, nullptr) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(test::paperFaults(preview->pages()), QStringList());
+        QStringList texts;
+        for (int p = 0; p < preview->pages().pageCount(); ++p)
+            for (const report::PagePrimitive& item : preview->pages().page(p).items)
+                texts << item.text;
+        // A heading wider than its column prints on two lines, each whole.
+        for (const char* whole : {"TALADRO PERCUTOR 1/2 PULGADA", "01/03/2024", "02/03/2024", "15/03/2024", "FECHA",
+                                  "CONFIRM", "CANTIDAD", "ORDENADA", "SOLIC", "DESPCH", "PROGRDO"})
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(whole))) << whole << "\n" << test::paperTexts(preview->pages());
+        preview->close();
+    }
 }
 
 TEST_F(PurchaseOrderPrints, ASupplierWithoutLinesPrintsNothing)

@@ -107,6 +107,8 @@ protected:
         context.user = QStringLiteral("ANA");
         context.valueDecimals = 2;
         context.quantityDecimals = 2;
+        context.primaryCurrency = QStringLiteral("1");
+        context.foreignDecimals = 2;
         document = std::make_unique<StockDocument>(&ts.connection());
         posting = std::make_unique<VoucherPosting>(&ts.connection());
     }
@@ -218,9 +220,11 @@ TEST_F(ImportLiquidationTest, ChargesAreProratedOnTheNetValueAndCreditedOnTheSam
     EXPECT_DOUBLE_EQ(f[3].toDouble(), 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT NUMEOCP, VLR_TASA FROM TBLOCPCB ORDER BY NUMEOCP")),
               QStringLiteral("200001|2\n200002|0"));
-    // The order line keeps its unit value.
-    EXPECT_EQ(rows(QStringLiteral("SELECT VUNIOCP, CADSOCP FROM TBLOCPIT WHERE NUMEOCP = '200001' ORDER BY CDGOINV")),
-              QStringLiteral("10|10\n4|5"));
+    // The order line keeps its unit value, and its pending value stays in
+    // the order's currency: 10 x 10.00, and 5 x 4.00 less 10 %, received.
+    EXPECT_EQ(rows(QStringLiteral("SELECT VUNIOCP, CADSOCP, SALDOU, SALDOV, MCRV03, SANV04 FROM TBLOCPIT "
+                                  "WHERE NUMEOCP = '200001' ORDER BY CDGOINV")),
+              QStringLiteral("10|10|0|0|100|0\n4|5|0|2|18|2"));
     // The concepts entered, with the rate; the third had nothing.
     EXPECT_EQ(rows(QStringLiteral("SELECT FNTEDCT, CBTEDCT, CDGOLIQ, VLRDOLAR, VLRPESOS, TASA FROM TBLCPLHI "
                                   "ORDER BY CDGOLIQ")),
@@ -361,8 +365,11 @@ TEST_F(ImportLiquidationTest, EachSessionKeepsItsOwnWorkingAmounts)
 TEST_F(ImportLiquidationTest, ConceptChecksAndLookUps)
 {
     // The account and the party typed.
-    EXPECT_EQ(ConceptAccountError(*posting, kInventory), ReceiptAccounting::kInventoryAccountMessage);
-    EXPECT_EQ(ConceptAccountError(*posting, kFreight), QString());
+    EXPECT_EQ(ConceptAccountError(ts.connection(), *posting, kInventory), ReceiptAccounting::kInventoryAccountMessage);
+    EXPECT_EQ(ConceptAccountError(ts.connection(), *posting, kFreight), QString());
+    // An account the chart lacks carries no charge.
+    EXPECT_EQ(ConceptAccountError(ts.connection(), *posting, QStringLiteral("02")),
+              ReceiptAccounting::kUnknownAccountMessage);
     const struct
     {
         QString account, party, expected;

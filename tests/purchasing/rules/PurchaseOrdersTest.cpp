@@ -35,7 +35,8 @@ namespace {
 
 QString orderTables()
 {
-    return companyTables({"TBLFTEHI", "TBLOCPCB", "TBLOCPIT", "TBLINVHB", "TBLINVCB", "TBLPARWH", "TBLPAIVA2"});
+    return companyTables(
+        {"TBLFTEHI", "TBLOCPCB", "TBLOCPIT", "TBLINVHB", "TBLINVCB", "TBLPARWH", "TBLPAIVA2", "TBLPARMX"});
 }
 
 PostingContext april()
@@ -222,12 +223,52 @@ TEST_F(PurchaseOrdersTest, UnitsOnOrderMoveFromTheRequiredMonthToDecember)
     // The line deleted.
     move(QDate(2024, 4, 20), -12);
     EXPECT_EQ(onOrder(), months(4, 0));
-    // Required next year, or in a warehouse without its stock row: nothing,
-    // and no row is made.
+    // Required next year: nothing.
     move(QDate(2025, 1, 20), 10);
-    move(QDate(2024, 4, 20), 10, QStringLiteral("02"));
     EXPECT_EQ(onOrder(), months(1, 0));
+    // Units taken off a warehouse without the item's stock row were never
+    // on it; units put on order there make the row, as an entry does, so
+    // the receipt that takes them off finds them.
+    move(QDate(2024, 4, 20), -10, QStringLiteral("03"));
     EXPECT_EQ(ts.openTable(QStringLiteral("TBLINVHB"))->recordCount(), 1);
+    move(QDate(2024, 6, 20), 10, QStringLiteral("02"));
+    auto stock = ts.openTable(QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV"));
+    ASSERT_TRUE(stock->findKey({QStringLiteral("A1"), QStringLiteral("02")}));
+    EXPECT_EQ(stock->fieldByName(QStringLiteral("ORDEN05"))->asFloat(), 0);
+    EXPECT_EQ(stock->fieldByName(QStringLiteral("ORDEN06"))->asFloat(), 10);
+    EXPECT_EQ(stock->fieldByName(QStringLiteral("ORDEN12"))->asFloat(), 10);
+    EXPECT_EQ(stock->recordCount(), 2);
+}
+
+TEST_F(PurchaseOrdersTest, TheHeadersRepresentativeZoneAndCreditLineAreRowsOfTheirLists)
+{
+    ts.insertRows(QStringLiteral("TBLPARMX"),
+                  {QStringLiteral("TIPOPMX"), QStringLiteral("CDGOPMX"), QStringLiteral("NOMBPMX")},
+                  {{"06", "R1", "ANA COMPRAS"}, {"08", "Z1", "NORTE"}, {"09", "L1", "CONTADO"}});
+    const QList<ListedCode>& listed = HeaderListedCodes();
+    ASSERT_EQ(listed.size(), 3);
+    const struct
+    {
+        int listed;
+        const char* code;
+        bool refused;
+    } cases[] = {
+        {0, "R1", false}, {1, "Z1", false}, {2, "L1", false}, {0, "", false},
+        // A code of another list, or of none.
+        {1, "R1", true},  {2, "ZZ", true},  {0, "ZZ", true},
+    };
+    for (const auto& c : cases) {
+        const ListedCode& code = listed[c.listed];
+        SCOPED_TRACE(QString(code.caption + u' ' + QString::fromLatin1(c.code)).toStdString());
+        const QString error = ListedCodeError(ts.connection(), code, QString::fromLatin1(c.code));
+        EXPECT_EQ(!error.isEmpty(), c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.code))) << error.toStdString();
+            EXPECT_TRUE(error.contains(code.caption)) << error.toStdString();
+        }
+    }
+    EXPECT_EQ(QStringList({listed[0].field, listed[1].field, listed[2].field}),
+              QStringList({"CDGORPC", "ZONAOCP", "CLINOCP"}));
 }
 
 TEST_F(PurchaseOrdersTest, ChangedRequiredDateMovesTheLinesUnitsToTheNewMonths)

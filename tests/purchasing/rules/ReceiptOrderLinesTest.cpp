@@ -71,13 +71,13 @@ TEST_F(ReceiptOrderLinesTest, EachPendingLineOffersItsOrderAndAForeignOrderGoesT
     QStringList offered;
     for (const PendingOrder& p : pending)
         offered << p.order + QLatin1Char('/') + p.currency;
-    // Order 100012 twice (two pending lines), either row the same order;
-    // the received order 100014 not at all.
-    EXPECT_EQ(offered, QStringList({"100012/P", "100012/P", "100013/D"}));
+    // Order 100012 once, however many lines it has pending; the received
+    // order 100014 not at all.
+    EXPECT_EQ(offered, QStringList({"100012/P", "100013/D"}));
     EXPECT_TRUE(PendingOrders(ts.connection(), QStringLiteral("P2")).isEmpty());
     EXPECT_EQ(ChosenOrderError(pending.at(0), QStringLiteral("P"), false), QString());
-    EXPECT_EQ(ChosenOrderError(pending.at(2), QStringLiteral("P"), false), kForeignOrderMessage);
-    EXPECT_EQ(ChosenOrderError(pending.at(2), QStringLiteral("P"), true), QString());
+    EXPECT_EQ(ChosenOrderError(pending.at(1), QStringLiteral("P"), false), kForeignOrderMessage);
+    EXPECT_EQ(ChosenOrderError(pending.at(1), QStringLiteral("P"), true), QString());
 }
 
 TEST_F(ReceiptOrderLinesTest, TheGridProposesEveryPendingUnitAtTheOrderedValue)

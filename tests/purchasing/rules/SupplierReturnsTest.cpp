@@ -360,10 +360,20 @@ TEST_F(SupplierReturnsTest, PostingGivesTheOrderLineItsUnitsBackAndDeletingResto
     EXPECT_EQ(value(QStringLiteral("SELECT SEQUOCP, ISATOCP, SALDOU, SALDOV, CADSOCP, MDBU03, SANU04 FROM TBLOCPIT "
                                    "ORDER BY SEQUOCP")),
               QStringLiteral("1|2|3|270|12|3|3;2|1|0|0|12|0|0;3|2|2|180|3|2|2"));
-    // The stock leaves at the average cost, off the month's purchases.
-    EXPECT_EQ(value(QStringLiteral("SELECT SALDOU, SALDOV, MDBU03, MDBV03, UNDCMP03, VLRCMP03, SANU12 FROM TBLINVHB "
-                                   "WHERE CDGOINV = 'A1'")),
-              QStringLiteral("15|1500|-5|-500|-5|-500|15"));
+    // The goods leave as the month's exit at the 450 the inventory account
+    // is credited with, off the month's purchases, in both histories; the
+    // later months open with what stays, which now costs 1,550 / 15.
+    for (const char* table : {"TBLINVHB", "TBLINVHI"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(value(QStringLiteral("SELECT SALDOU, SALDOV, MDBU03, MDBV03, MCRU03, MCRV03, UNDCMP03, VLRCMP03, "
+                                       "SANU04, SANV12 FROM %1 WHERE CDGOINV = 'A1'")
+                            .arg(QString::fromLatin1(table))),
+                  QStringLiteral("15|1550|0|0|5|450|-5|-450|15|1550"));
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT VUCOSTO03, VUCOSTO12 FROM TBLINVHB WHERE CDGOINV = 'A1'")),
+              QStringLiteral("103.33|103.33"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MCR03 FROM TBLKONHI WHERE CDGOCTA = ?"), {kInventory}),
+              QStringLiteral("450"));
     EXPECT_EQ(value(QStringLiteral("SELECT CAOPDMIN FROM TBLINVCB WHERE CDGOINV = 'A1'")), QStringLiteral("25"));
     EXPECT_EQ(value(QStringLiteral("SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE CDGOINT <> '' AND FNTEMVK = 'DV'")),
               QStringLiteral("450"));
@@ -432,15 +442,42 @@ TEST_F(SupplierReturnsTest, TwoUsersReturningTheLastUnitsOfALineOneIsRefused)
               QStringLiteral("10"));
 }
 
-TEST_F(SupplierReturnsTest, AFailureInTheTaxLinesLeavesNoReturnLine)
+TEST_F(SupplierReturnsTest, TheVatGoesToTheCodesReturnAccountElseTheParametersAndIsRefusedOnlyWithoutEither)
 {
-    const QString before = everything();
+    // B2's code 19 without a return account of its own.
+    ts.store()->execute(QStringLiteral("UPDATE TBLPAIVA2 SET CTADEV = ''"));
     ParametrosOrdc noAccount = parameters();
     noAccount.ReturnVatAccount.clear();
-    EXPECT_EQ(test::Refusal([&] { insert({{returnable("000001", "A1", "1"), 3.0}}, noAccount); }),
-              QStringList{ReceiptAccounting::kAccountMessage});
-    EXPECT_EQ(everything(), before);
-    EXPECT_EQ(value(QStringLiteral("SELECT SUCRDCT, BENODCT FROM TBLKONDC")), QStringLiteral("0|"));
+    const struct
+    {
+        const char* item;
+        bool parametersAccount;
+        const char* vatLine;   // account|credit
+        const char* vatCode;   // named by the refusal, when there is one
+    } cases[] = {
+        {"B2", true, "24081901|51.3", nullptr},
+        {"B2", false, nullptr, "19"},
+        {"A1", false, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.parametersAccount ? " with" : " without") + " the parameters' account");
+        const QString before = everything();
+        const QString header = value(QStringLiteral("SELECT SUCRDCT, NOTADCT FROM TBLKONDC"));
+        const QList<ChosenLine> chosen{{returnable("000001", c.item, c.item == QLatin1String("A1") ? "1" : "2"), 3.0}};
+        if (c.vatLine) {
+            insert(chosen, c.parametersAccount ? parameters() : noAccount);
+            EXPECT_EQ(value(QStringLiteral("SELECT CDGOCTA, VRCRMVK FROM TBLKONTR WHERE CDGOINT = '' AND VRCRMVK > 0")),
+                      QString::fromLatin1(c.vatLine));
+            headers->refresh();
+            DeleteReturnLines(*document, *posting, *headers, context);
+        } else {
+            EXPECT_EQ(test::Refusal([&] { insert(chosen, noAccount); }),
+                      QStringList{ReturnVatAccountMissing(QString::fromLatin1(c.vatCode))});
+            EXPECT_EQ(value(QStringLiteral("SELECT SUCRDCT, NOTADCT FROM TBLKONDC")), header);
+        }
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_TRUE(ReturnVatAccountMissing(QStringLiteral("19")).contains(QStringLiteral("19")));
 }
 
 TEST_F(SupplierReturnsTest, AReturnWithoutOrderPostsTheTypedLineAndBalancesWithItsPayable)
@@ -502,11 +539,16 @@ TEST_F(SupplierReturnsTest, AReturnWithoutOrderPostsTheTypedLineAndBalancesWithI
     EXPECT_EQ(everything(), before);
 }
 
-TEST_F(SupplierReturnsTest, TheNoteIsCutAtTheWidthOfTheHeadersNote)
+TEST_F(SupplierReturnsTest, TheNoteKeepsEveryItemWithItsAmountWhole)
 {
-    const QStringList pieces{CostDifferencePiece(QStringLiteral("A1"), 30), CostDifferencePiece(QStringLiteral("B2"), 1.5)};
-    EXPECT_EQ(CostDifferenceNote(pieces, 0), QStringLiteral("Diferencia en el item A1 por 30el item B2 por 1.5"));
-    EXPECT_EQ(CostDifferenceNote(pieces, 32), QStringLiteral("Diferencia en el item A1 por 30e"));
+    // Two lines at 90 against an average cost of 100, and the goods of
+    // line 2 at 99.50 against 100.
+    insert({{returnable("000001", "A1", "1"), 3.0}, {returnable("000002", "B2", "2"), 2.0}});
+    const QString note = QStringLiteral("Diferencia en el item A1 por 30el item B2 por 1");
+    EXPECT_EQ(value(QStringLiteral("SELECT NOTADCT, BENODCT FROM TBLKONDC")),
+              note + QLatin1Char('|') + note.left(32));
+    headers->refresh();
+    EXPECT_EQ(HeaderNote(*headers), note);
 }
 
 } // namespace supplier_returns_test

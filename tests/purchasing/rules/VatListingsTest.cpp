@@ -68,7 +68,7 @@ void fillJournal(test::TempStore& ts)
                    {"DP", "01", "000001", QDate(2024, 3, 15), 238.0, 238.0, 0.0, 38.0},
                    {"EO", "01", "000002", QDate(2024, 3, 20), 300.0, 300.0, 0.0, 300.0}});
     // source, number, date, account, item, third party, debit, credit, VAT %, discount %, origin
-    insertLines(ts, {{"EO", "000001", QDate(2024, 3, 10), "14350101", "A1", "800", 1000.0, 0.0, 19.0, 10.0, "11"},
+    insertLines(ts, {{"EO", "000001", QDate(2024, 3, 10), "14350101", "A1", "800", 1000.0, 0.0, 19.0, 20.0, "11"},
                      {"EO", "000001", QDate(2024, 3, 10), "14350101", "B2", "800", 500.0, 0.0, 0.0, 0.0, "11"},
                      {"EO", "000001", QDate(2024, 3, 10), "24080101", "", "800", 190.0, 0.0, 0.0, 0.0, "11"},
                      {"EO", "000001", QDate(2024, 3, 10), "22050501", "P1", "800", 0.0, 1590.0, 0.0, 0.0, "11"},
@@ -159,17 +159,19 @@ TEST_F(VatListingsTest, ReceiptsAndReturnsListOncePerDocumentWithTheirClassTotal
                     u'/' + QString::number(r.total) + u'/' + QString::number(r.taxed);
     // The return is negative throughout with no discount; the receipt whose
     // lines carry two dates and two third parties is one row, its header's
-    // value once.
+    // value once. A1's 1,000 is net of its 20 %: the discount given was
+    // 250 on 1,250, and the purchase before it less the discount plus the
+    // VAT is what the receipt owes.
     EXPECT_EQ(rows, (QStringList{"DP-01-000001 15 800 PROVEEDOR UNO -200/-38/0/-238/-200",
-                                 "EO-01-000001 10 800 PROVEEDOR UNO 1500/190/100/1590/1000",
+                                 "EO-01-000001 10 800 PROVEEDOR UNO 1750/190/250/1690/1000",
                                  "EO-01-000002 20 800 PROVEEDOR UNO 300/0/0/300/0"}));
     EXPECT_DOUBLE_EQ(listing.taxedPurchases, 800);
     EXPECT_DOUBLE_EQ(listing.exemptPurchases, 500);
     EXPECT_DOUBLE_EQ(listing.excludedPurchases, 300);
-    EXPECT_DOUBLE_EQ(listing.purchase, 1600);
+    EXPECT_DOUBLE_EQ(listing.purchase, 1850);
     EXPECT_DOUBLE_EQ(listing.vat, 152);
-    EXPECT_DOUBLE_EQ(listing.discounts, 100);
-    EXPECT_DOUBLE_EQ(listing.total, 1652);
+    EXPECT_DOUBLE_EQ(listing.discounts, 250);
+    EXPECT_DOUBLE_EQ(listing.total, 1752);
     EXPECT_DOUBLE_EQ(listing.taxed, 800);
     EXPECT_DOUBLE_EQ(listing.vatReturned, -38);
 
@@ -184,6 +186,30 @@ TEST_F(VatListingsTest, ReceiptsAndReturnsListOncePerDocumentWithTheirClassTotal
     // Nothing posted changed, and the work table went with the reading.
     EXPECT_EQ(origins(), before);
     EXPECT_EQ(data::WorkTableCount(*ts.store()), 0);
+}
+
+TEST_F(VatListingsTest, ADocumentIsListedUnderItsSupplierAndASharedVatAccountOnce)
+{
+    // An import liquidation of supplier 900 whose customs agent (NIT 100)
+    // rides on its charge line; a second VAT code on the same accounts.
+    ts.insertRows(QStringLiteral("TBLKONTC"), {"NITBTCR", "BENETCR"}, {{"100", "AGENCIA DE ADUANAS"}});
+    ts.insertRows(QStringLiteral("TBLKONDC"),
+                  {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "SUDBDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT"},
+                  {{"EO", "01", "000004", QDate(2024, 3, 22), 400.0, 400.0, 0.0, 400.0}});
+    insertLines(ts, {{"EO", "000004", QDate(2024, 3, 22), "14350101", "C3", "900", 400.0, 0.0, 0.0, 0.0, "11"},
+                     {"EO", "000004", QDate(2024, 3, 22), "22050501", "", "100", 0.0, 50.0, 0.0, 0.0, "11"},
+                     {"EO", "000004", QDate(2024, 3, 22), "22050501", "P1", "900", 0.0, 350.0, 0.0, 0.0, "11"}});
+    ts.insertRows(QStringLiteral("TBLPAIVA2"), {"CDGOIVA", "NOMBIVA", "CTAIVA", "CTADEV", "PORCIVA"},
+                  {{"05", "IVA 5", "24080101", "24080102", 5.0}});
+    const PurchasesListing listing = PurchasesVat(ts.connection(), kFrom, kTo);
+    ASSERT_EQ(listing.documents.size(), 4);
+    EXPECT_EQ(listing.documents[3].invoice(), QStringLiteral("EO-01-000004"));
+    EXPECT_EQ(listing.documents[3].nit, QStringLiteral("900"));
+    EXPECT_EQ(listing.documents[3].name, QStringLiteral("PROVEEDOR DOS"));
+    QStringList accounts;
+    for (const SummaryRow& row : listing.summary)
+        accounts << row.account;
+    EXPECT_EQ(accounts, (QStringList{"24080101", "24080102"}));
 }
 
 TEST_F(VatListingsTest, ReturnItemLinesOfOrigin47CountInTheSummary)
@@ -232,6 +258,10 @@ TEST_F(VatListingsTest, OtherSourcesListTheVatAccountsOutsideReceiptsAndReturns)
     const QString nc50 = QStringLiteral("05 NC-01-000001 24080101 800 PROVEEDOR UNO 50");
     const QString nc20 = QStringLiteral("06 NC-01-000002 24080102 900 PROVEEDOR DOS -20");
     const QString cg70 = QStringLiteral("08 CG-01-000001 24089999 900 PROVEEDOR DOS 70");
+    // The return's lines other than its items (origin 14) are no purchase
+    // lines: they list here as any other source's.
+    const QString dp38 = QStringLiteral("15 DP-01-000001 24080102 800 PROVEEDOR UNO -38");
+    const QString dp238 = QStringLiteral("15 DP-01-000001 22050501 800 PROVEEDOR UNO 238");
     const QString dp47 = QStringLiteral("15 DP-01-000001 14350101 800 PROVEEDOR UNO -200");
     const auto request = [](bool parameterMode, QList<AccountSource> rows, const char* source) {
         OtherSourcesRequest r;
@@ -252,10 +282,10 @@ TEST_F(VatListingsTest, OtherSourcesListTheVatAccountsOutsideReceiptsAndReturns)
         OtherSourcesRequest request;
         QStringList lines;
     } cases[] = {
-        {"cuentas del parametro", request(true, {}, ""), {nc50, nc20, "Total 30"}},
+        {"cuentas del parametro", request(true, {}, ""), {nc50, nc20, dp38, "Total -8"}},
         {"parametro con fuente", request(true, {}, "NC"), {nc50, nc20, "Total 30"}},
         {"parametro con otra fuente", request(true, {}, "CG"), {"Total 0"}},
-        {"lista con Todas", request(false, {vat, vatReturn}, ""), {nc50, nc20, "Total 30"}},
+        {"lista con Todas", request(false, {vat, vatReturn}, ""), {nc50, nc20, dp38, "Total -8"}},
         {"lista por fuente", request(false, {vat, other}, ""), {nc50, "Total 50"}},
         {"lista con su fuente", request(false, {otherCg}, ""), {cg70, "Total 70"}},
         {"lista y fuente", request(false, {vat, otherCg}, "CG"), {cg70, "Total 70"}},
@@ -268,7 +298,7 @@ TEST_F(VatListingsTest, OtherSourcesListTheVatAccountsOutsideReceiptsAndReturns)
     // line of other origins, the return's item line (47) among them.
     ts.store()->executeUpdate(QStringLiteral("DELETE FROM TBLPAIVA2"));
     EXPECT_EQ(shown(OtherSourcesVat(ts.connection(), request(true, {}, ""))),
-              QStringList({nc50, nc20, cg70, dp47, "Total -100"}).join(u'|').toStdString());
+              QStringList({nc50, nc20, cg70, dp47, dp38, dp238, "Total 100"}).join(u'|').toStdString());
 }
 
 // --- Two processes listing at once ------------------------------------------

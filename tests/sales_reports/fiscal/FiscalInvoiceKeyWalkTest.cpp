@@ -22,17 +22,20 @@ using test::KeyWalk;
 
 namespace {
 
+// A window, its source, and the seed of its short walk: one whose keys
+// get an invoice through to its save, so what saving keeps is checked.
 struct Window
 {
     const char* name;
     const char* source;
+    quint64 seed;
 };
 
 const Window kWindows[] = {
-    {"TfmFactInvKVO", "FA"},
-    {"TfmFactRemisionKVO", "FA"},
-    {"TfmFactServKVO", "FV"},
-    {"TfmFactConsKVO", "FA"},
+    {"TfmFactInvKVO", "FA", 8},
+    {"TfmFactRemisionKVO", "FA", 8},
+    {"TfmFactServKVO", "FV", 6},
+    {"TfmFactConsKVO", "FA", 3},
 };
 
 void PrintTo(const Window& w, std::ostream* out)
@@ -41,7 +44,6 @@ void PrintTo(const Window& w, std::ostream* out)
 }
 
 const int kSteps = 300;
-const quint64 kSeed = 20240307;
 
 class FiscalInvoiceWalkFixture : public test::FiscalInvoiceFixture
 {
@@ -59,6 +61,10 @@ protected:
         // the lines the invoices post name them.
         company.add(QStringLiteral("TBLKONTC"), {{"NITBTCR", "900111"}, {"BENETCR", "CLIENTE UNO"}});
         company.add(QStringLiteral("TBLKONTC"), {{"NITBTCR", "900222"}, {"BENETCR", "CLIENTE DOS"}});
+        // The cash credit line and the sales representative the walk's
+        // invoices choose ("01", "V1").
+        company.add(QStringLiteral("TBLPARLC"), {{"CDGOLIN", "01"}, {"TIPOLIN", "01"}, {"NOMBLIN", "CONTADO"}});
+        company.add(QStringLiteral("TBLRPVCB"), {{"CDGORPV", "V1"}, {"NOMBRPV", "VENDEDOR UNO"}});
         test::addRemission(company, QStringLiteral("000001"), QDate(2024, 3, 1),
                            {{"A", "0", 10, 0, 0}, {"G", "0", 2, 0, 0}});
     }
@@ -90,7 +96,14 @@ protected:
             {QStringLiteral("CDGOCON"), {QStringLiteral("FL"), QStringLiteral("ZZ")}},
             {QStringLiteral("NUMREMI"), {QStringLiteral("RM00000001")}},
             {QStringLiteral("CDGOLIN"), {QStringLiteral("01")}},
+            {QStringLiteral("CDGORPV"), {QStringLiteral("V1")}},
+            {QStringLiteral("ZONAFAC"), {QStringLiteral("01"), QStringLiteral("02")}},
         };
+        if (std::string(w.name) == "TfmFactRemisionKVO") {
+            // The remission and its lines are searched (F4), as the clerk
+            // bills what was remitted.
+            walk.pickedByF4 << QStringLiteral("NUMREMI") << QStringLiteral("CDGOINV");
+        }
         if (consigned) {
             // Only C1 holds goods on consignment; its exits are typed or
             // searched (F4), and a line's item is one of its pending lines,
@@ -135,8 +148,12 @@ class FiscalInvoiceKeyWalkTest : public FiscalInvoiceWalkFixture, public ::testi
 TEST_P(FiscalInvoiceKeyWalkTest, KeepsTheBooksAndTheFiscalMemoryWholeUnderAnyWalkOfKeys)
 {
     KeyWalk walk(books, walked(GetParam()));
-    const std::string failure = walk.walk(KeyWalk::seed(kSeed), KeyWalk::steps(kSteps));
+    const std::string failure = walk.walk(KeyWalk::seed(GetParam().seed), KeyWalk::steps(kSteps));
     EXPECT_EQ(failure, "");
+    // A walk that saves no invoice proves nothing of what saving keeps.
+    if (!qEnvironmentVariableIsSet("ZAV_KEY_WALK_SEED")) {
+        EXPECT_GT(books.headersWritten(), 0) << walk.summary().toStdString();
+    }
     QStringList numbered;
     QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT FNTEFAC, PREFFAC, CBTEFAC, FFISCAL FROM TBLFACCB WHERE "
                                                      "FFISCAL LIKE 'FE%' ORDER BY FNTEFAC, PREFFAC, CBTEFAC"),

@@ -23,6 +23,7 @@
 //                              PG* variables name
 #include "ConsoleResponder.h"
 #include "ZavApplication.h"
+#include "app/demo/DemoCompany.h"
 
 #include "admin/DataAdministrationWindows.h"
 #include "frame/admin/AdminWindows.h"
@@ -215,8 +216,8 @@ int demo(const QString& dir)
     wanted.setDatabase(database);
     zav::DemoInstallation::Result result;
     QString error;
-    if (!zav::DemoInstallation::ensure(dir, zav::ProgramDataDir(), QDate::currentDate().year(),
-                                       wanted.connectionSettings(), &result, &error)) {
+    if (!zav::DemoCompany::Ensure(dir, zav::ProgramDataDir(), QDate::currentDate().year(),
+                                  wanted.connectionSettings(), &result, &error)) {
         std::fprintf(stderr, "zavrino: %s\n", qUtf8Printable(error));
         return 1;
     }

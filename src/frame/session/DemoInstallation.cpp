@@ -98,20 +98,20 @@ qint64 DemoInstallation::LoadDemoTables(const QString& csvFolder, const QString&
             throw data::DataError(QStringLiteral("%1: no hay tabla %2 en el año de la empresa").arg(file, table));
         rows += CsvTableLoader::load(*store, table, folder.filePath(file));
     }
-    // The invoicing and purchasing parameters, so the invoice and purchase
-    // windows open on the demo as they do once a user has saved them; a
-    // file already there is kept.
-    for (const QString& name : {QStringLiteral("PARAMFA.INI"), QStringLiteral("PARORDC.INI")}) {
-        const QString parameters = folder.filePath(name);
-        const QString target = QDir(yearFolder).filePath(name);
-        if (QFileInfo::exists(parameters) && !QFileInfo::exists(target))
-            QFile::copy(parameters, target);
+    // The parameters files (invoicing, purchasing, the fiscal configuration),
+    // so the windows that need them open on the demo as they do once a user
+    // has saved them.
+    for (const QString& file : folder.entryList({QStringLiteral("*.INI")}, QDir::Files, QDir::Name)) {
+        const QString target = QDir(yearFolder).filePath(file);
+        if (!QFileInfo::exists(target) && !QFile::copy(folder.filePath(file), target))
+            throw data::DataError(QStringLiteral("No se puede escribir ") + target);
     }
     return rows;
 }
 
 bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int year,
-                              const os::InstallConfig::Database& database, Result* result, QString* error)
+                              const os::InstallConfig::Database& database, Result* result, QString* error,
+                              const YearOpening& opening)
 {
     Result out;
     out.configPath = QDir(dir).filePath(QStringLiteral("zavrino.ini"));
@@ -237,10 +237,13 @@ bool DemoInstallation::ensure(const QString& dir, const QString& dataDir, int ye
         def.secondarySymbol = QStringLiteral("US$");
         if (!setup.addFiscalYear(def))
             return abandon(QStringLiteral("No se pudo crear el año de la empresa de demostración"));
-        LoadDemoTables(QDir(dataDir).filePath(QStringLiteral("demo")), setup.yearFolder(CompanyCode, year));
+        const QString demoFolder = QDir(dataDir).filePath(QStringLiteral("demo"));
+        LoadDemoTables(demoFolder, setup.yearFolder(CompanyCode, year));
         // The installation-wide lists a company's masters import from (the
         // cities) have demo rows too, so those imports can be tried.
-        LoadDemoTables(QDir(dataDir).filePath(QStringLiteral("demo/global")), installDir);
+        LoadDemoTables(QDir(demoFolder).filePath(QStringLiteral("global")), installDir);
+        if (opening)
+            opening(setup.yearFolder(CompanyCode, year), demoFolder);
     } catch (const data::DataError& e) {
         return abandon(QStringLiteral("No se pudo crear la demostración: ") + e.message());
     }

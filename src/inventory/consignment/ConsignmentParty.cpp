@@ -3,7 +3,9 @@
 #include "frame/data/DataUtils.h"
 #include "frame/forms/LineDocumentForm.h"
 #include "frame/forms/TfmSrchDlg.h"
+#include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Bind.h"
@@ -76,6 +78,23 @@ void ConsignmentParty::Created(QWidget* date, QWidget* conceptEdit)
             if (previous)
                 previous(f);
             shown();
+        };
+        // A code that names no customer (supplier) is refused where it is
+        // typed: the document, and the order it writes, would be nobody's.
+        const auto validate = party->onValidate;
+        party->onValidate = [this, validate](data::Field& f) {
+            if (validate)
+                validate(f);
+            const QString code = f.asString().trimmed();
+            if (code.isEmpty())
+                return;
+            m_parties->refresh(); // parties other users added count
+            if (m_parties->lookup(codeField(), code, codeField()).isNull()) {
+                Dialogs::error((m_look.kind == Kind::Customer ? QStringLiteral("Cliente No Existe: ")
+                                                              : QStringLiteral("Proveedor No Existe: ")) +
+                               code);
+                throw data::OperationAborted();
+            }
         };
     }
     QWidget::setTabOrder(date, edit);

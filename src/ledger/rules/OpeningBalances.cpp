@@ -6,6 +6,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "platform/data/UnitOfWork.h"
 
 #include <cmath>
 
@@ -213,6 +214,36 @@ void WriteOpening(data::Dataset& row, const QString& openingColumn, const Postin
 {
     SetOpeningBalanceAndCascade(row, context.firstMonth, 12, row.fieldByName(openingColumn)->asFloat(), context);
     row.fieldByName(QStringLiteral("USER"))->setValue(context.user);
+}
+
+double AccountOpeningOf(data::Connection& connection, const QString& account, int firstMonth)
+{
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT %1 FROM TBLKONHI WHERE CDGOCTA = :account").arg(OpeningColumnsFor(firstMonth).money));
+    q.bind(QStringLiteral("account"), account.trimmed());
+    q.open();
+    return q.isEmpty() || q.field(0)->isNull() ? 0.0 : q.field(0)->asFloat();
+}
+
+void EnterAccountOpening(data::Connection& connection, const QString& account, double amount,
+                         const PostingContext& context)
+{
+    const QString column = OpeningColumnsFor(context.firstMonth).money;
+    data::UnitOfWork::run(*connection.store(), [&] {
+        data::Table rows(&connection);
+        rows.setTableName(QStringLiteral("TBLKONHI"));
+        rows.setIndexName(QStringLiteral("CDGOCTA"));
+        rows.open();
+        if (rows.findKey({account.trimmed()})) {
+            rows.edit();
+        } else {
+            rows.append();
+            rows.fieldByName(QStringLiteral("CDGOCTA"))->setValue(account.trimmed());
+        }
+        rows.fieldByName(column)->setAsFloat(amount);
+        WriteOpening(rows, column, context);
+        rows.post();
+    });
 }
 
 OpeningThirdPartyResult SyncThirdPartyOpeningBalance(data::Connection& connection, const ThirdPartyOpening& opening,

@@ -172,4 +172,17 @@ OpeningThirdPartyResult SyncThirdPartyOpeningBalance(data::Connection& connectio
 // USER; CLOSE is left alone.
 void WriteOpening(data::Dataset& row, const QString& openingColumn, const PostingContext& context);
 
+// An account's opening as the "Contabilidad" page keeps it: the first
+// month's opening column of its history row (TBLKONHI), 0 when it has none.
+double AccountOpeningOf(data::Connection& connection, const QString& account, int firstMonth);
+
+// An account's opening entered as the "Contabilidad" page enters one typed
+// there: its history row (made when missing) takes amount (a debit balance
+// positive, a credit one negative) in the first month's opening column,
+// carried to SALDO and stamped, in one unit of work. What the account's
+// splits (third parties, cost centres, analysis codes, stock) must then add
+// up to is the caller's, as it is the page's leave check.
+void EnterAccountOpening(data::Connection& connection, const QString& account, double amount,
+                         const PostingContext& context);
+
 } // namespace zav

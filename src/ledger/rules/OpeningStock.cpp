@@ -446,6 +446,39 @@ RuleMessages RecomputeItemPriceList(data::Connection& connection, const StockCon
     return failed;
 }
 
+QString EnterWarehouseOpening(data::Connection& connection, const StockContext& context, const QString& item,
+                              const QString& warehouse, double units, double value, RuleMessages* priceLists)
+{
+    const int first = context.firstMonth;
+    QString refusal;
+    // The row is made afresh by each run of the unit, so a run that another
+    // user's lock rolled back leaves nothing half-typed behind.
+    data::UnitOfWork::run(*connection.store(), [&] {
+        auto rows = openTable(connection, QStringLiteral("TBLINVHB"), QStringLiteral("CDGOINV"));
+        rows->append();
+        rows->fieldByName(QStringLiteral("CDGOINV"))->setValue(item.trimmed());
+        rows->fieldByName(QStringLiteral("BDGAMIN"))->setValue(warehouse.trimmed());
+        rows->fieldByName(QStringLiteral("SANU") + mm(first))->setAsFloat(units);
+        rows->fieldByName(QStringLiteral("SANV") + mm(first))->setAsFloat(value);
+        const PrepareResult prepared = PrepareWarehouseOpening(
+            connection, *rows, OpeningSnapshot{}, AccountStockTotal(connection, context.account, first), context);
+        refusal = prepared.refusal;
+        if (!refusal.isEmpty()) {
+            rows->cancel();
+            return;
+        }
+        rows->post();
+        WriteWarehouseOpeningEffects(connection, context, item, prepared.globalCost, prepared.deltaUnits,
+                                     prepared.deltaValue);
+    });
+    if (!refusal.isEmpty())
+        return refusal;
+    const RuleMessages lists = RecomputeItemPriceList(connection, context, item);
+    if (priceLists)
+        *priceLists << lists;
+    return {};
+}
+
 QString DeleteRefusal(data::Connection& connection, const data::Dataset& row, const QString& account)
 {
     const QString item = row.fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed();

@@ -157,6 +157,16 @@ double SaleValueOf(double cost, double margin);
 // (they would be lost with it).
 QString DeleteRefusal(data::Connection& connection, const data::Dataset& row, const QString& account);
 
+// One warehouse row entered whole, as the "Inventario" page enters a row
+// typed into it: the page's checks against the account's opening and its
+// other items, the row written with the account's row of the item (and,
+// for an item costed company-wide, its average cost) in one unit of work,
+// then the item's price lists, whose failures go to *priceLists. The
+// refusal when the row is refused (nothing is written), else empty.
+QString EnterWarehouseOpening(data::Connection& connection, const StockContext& context, const QString& item,
+                              const QString& warehouse, double units, double value,
+                              RuleMessages* priceLists = nullptr);
+
 // Whether item and warehouse already have a row.
 bool WarehouseRowExists(data::Connection& connection, const QString& item, const QString& warehouse);
 

@@ -132,6 +132,34 @@ TEST_F(ConsignmentReceiptWindowTest, AReceiptTypedByKeysEntersTheReceivedStockAn
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '22' AND MES = 13")), "41");
 }
 
+// A supplier code that names no supplier is refused where it is typed: the
+// receipt and the purchase order it writes were stored for nobody.
+TEST_F(ConsignmentReceiptWindowTest, ASupplierThatDoesNotExistIsRefusedWhereItIsTyped)
+{
+    TfmReciboMciaConsig* form = open();
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    form->edtNumero->setFocus();
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::pressTimes(2, Qt::Key_Return);
+    KeyTyping::expectFocus(form->DBEdit2, "Enter walks from the date to the supplier");
+    KeyTyping::type(QStringLiteral("P9"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Proveedor No Existe: P9")});
+    EXPECT_EQ(KeyTyping::focusName(), "DBEdit2");
+    EXPECT_NE(form->tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString(), QStringLiteral("P9"));
+
+    dialogs.clear();
+    form->DBEdit2->selectAll();
+    KeyTyping::type(QStringLiteral("P1"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString(), QStringLiteral("P1"));
+    form->tblMaestro->cancel();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLOCPCB")), 0);
+}
+
 TEST_F(ConsignmentReceiptWindowTest, WhatIsNotAReceiptIsRefused)
 {
     TfmReciboMciaConsig* form = open();

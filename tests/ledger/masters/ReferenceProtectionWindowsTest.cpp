@@ -180,9 +180,9 @@ TEST_F(DemoReferences, MasterWithMovementsIsKeptUntilTheyAreGone)
          window<TfmDepartamento>,
          "TBLDEPTO",
          "DEPTO",
-         "05",
-         {{"TBLDEPTO", {"DEPTO", "NOMBRE"}, {"05", "ANTIOQUIA"}}},
-         {{"TBLKONTC", {"NITBTCR", "BENETCR", "DPTO"}, {"800111222", "COMERCIAL DEL NORTE", "05"}}}},
+         "08",
+         {{"TBLDEPTO", {"DEPTO", "NOMBRE"}, {"08", "ATLANTICO"}}},
+         {{"TBLKONTC", {"NITBTCR", "BENETCR", "DPTO"}, {"800111222", "COMERCIAL DEL NORTE", "08"}}}},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);

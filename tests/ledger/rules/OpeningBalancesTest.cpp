@@ -355,6 +355,29 @@ TEST_F(OpeningData, OpeningOfAJulyYearIsCarriedToSaldoAndLeavesClose)
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("ANA"));
 }
 
+// An account's opening entered whole, as the "Contabilidad" page enters it:
+// its history row made when missing, the opening carried to SALDO, a second
+// entry replacing the first on the same row; read back as the page reads it.
+TEST_F(OpeningData, AnAccountsOpeningEnteredWholeIsCarriedAndReadBack)
+{
+    PostingContext context;
+    context.firstMonth = 7;
+    context.user = QStringLiteral("ANA");
+    EXPECT_DOUBLE_EQ(AccountOpeningOf(ts.connection(), QStringLiteral("1105"), 7), 0.0);
+    EnterAccountOpening(ts.connection(), QStringLiteral("1105"), 100, context);
+    EnterAccountOpening(ts.connection(), QStringLiteral("370505"), -100, context);
+    EnterAccountOpening(ts.connection(), QStringLiteral("1105"), 250, context);
+    EXPECT_DOUBLE_EQ(read(QStringLiteral("SELECT COUNT(*) FROM TBLKONHI WHERE CDGOCTA = '1105'")), 1);
+    EXPECT_DOUBLE_EQ(read(QStringLiteral("SELECT SAN07 FROM TBLKONHI WHERE CDGOCTA = '1105'")), 250);
+    EXPECT_DOUBLE_EQ(read(QStringLiteral("SELECT SAN12 FROM TBLKONHI WHERE CDGOCTA = '1105'")), 250);
+    EXPECT_DOUBLE_EQ(read(QStringLiteral("SELECT SALDO FROM TBLKONHI WHERE CDGOCTA = '370505'")), -100);
+    EXPECT_DOUBLE_EQ(read(QStringLiteral("SELECT SAN06 FROM TBLKONHI WHERE CDGOCTA = '1105'")), 0);
+    EXPECT_DOUBLE_EQ(AccountOpeningOf(ts.connection(), QStringLiteral("1105"), 7), 250);
+    QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT \"user\" FROM TBLKONHI WHERE CDGOCTA = '1105'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("ANA"));
+}
+
 class ThirdPartySync : public OpeningData
 {
 protected:

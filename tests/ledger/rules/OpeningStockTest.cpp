@@ -307,6 +307,59 @@ TEST_F(OpeningStockTest, PriceListsFollowTheWorkingMonthsCost)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
+// A row entered whole (an installation's openings loaded from a file) is
+// checked and written as the page checks and writes one typed there, its
+// price lists following; a refused one writes nothing.
+TEST_F(OpeningStockTest, ARowEnteredWholeIsWrittenAsThePageWritesItOrNotAtAll)
+{
+    ts.insertRows(QStringLiteral("TBLINVLP"),
+                  {QStringLiteral("CDGOINV"), QStringLiteral("BDGAMIN"), QStringLiteral("LISTA"),
+                   QStringLiteral("BASE"), QStringLiteral("MARGEN01"), QStringLiteral("VLRVTA01")},
+                  {{"LOCAL", "01", "01", "1", 20.0, 0.0}});
+    RuleMessages priceLists;
+    EXPECT_TRUE(EnterWarehouseOpening(ts.connection(), context, QStringLiteral("LOCAL"), QStringLiteral("01"), 10,
+                                      1000, &priceLists)
+                    .isEmpty());
+    EXPECT_TRUE(priceLists.isEmpty());
+    for (const char* column : {"SANU01", "SANU07", "SALDOU"}) {
+        EXPECT_EQ(warehouseColumn("LOCAL", column), 10) << column;
+        EXPECT_EQ(accountColumn("LOCAL", column), 10) << column;
+    }
+    EXPECT_EQ(warehouseColumn("LOCAL", "VUCOSTO01"), 100);
+    EXPECT_EQ(accountColumn("LOCAL", "SANV12"), 1000);
+    EXPECT_EQ(read(QStringLiteral("SELECT VLRVTA01 FROM TBLINVLP")).toDouble(), 125);
+
+    const struct
+    {
+        const char* item;
+        const char* warehouse;
+        double value;
+        QString refusal;
+    } refused[] = {
+        {"LOCAL", "01", 100, QStringLiteral("Registro ya existe")},
+        {"LOCAL", "02", 100, QStringLiteral("La cuenta no corresponde a la definida para esta bodega")},
+        {"GLOBAL", "01", 100, QStringLiteral("La cuenta no corresponde a la definida para el artículo")},
+        {"NADA", "01", 100, QStringLiteral("El artículo NADA no existe")},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.item);
+        EXPECT_EQ(EnterWarehouseOpening(ts.connection(), context, QString::fromLatin1(r.item),
+                                        QString::fromLatin1(r.warehouse), 1, r.value),
+                  r.refusal);
+    }
+    // 4.500 more would put the account's items above its opening of 5.000.
+    context.accountOpening = 5000;
+    ts.insertRows(QStringLiteral("TBLINVCB"),
+                  {QStringLiteral("CDGOINV"), QStringLiteral("TIPOMIN"), QStringLiteral("TPCSMIN"),
+                   QStringLiteral("CDGOPAR")},
+                  {{"OTRO", "D", false, "G1"}});
+    EXPECT_EQ(EnterWarehouseOpening(ts.connection(), context, QStringLiteral("OTRO"), QStringLiteral("01"), 1, 4500),
+              QStringLiteral("Total excede al saldo de la cuenta"));
+    EXPECT_EQ(rowCount(QStringLiteral("TBLINVHB")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("TBLINVHI")), 1);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
 TEST_F(OpeningStockTest, PriceListRowThatCannotBeWrittenIsReportedAndSkipped)
 {
     context.sessionMonth = 3;

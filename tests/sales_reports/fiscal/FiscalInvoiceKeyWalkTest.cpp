@@ -44,6 +44,8 @@ void PrintTo(const Window& w, std::ostream* out)
 }
 
 const int kSteps = 300;
+// The seed the replays below were found with.
+const quint64 kSeed = 20240307;
 
 class FiscalInvoiceWalkFixture : public test::FiscalInvoiceFixture
 {

@@ -46,6 +46,7 @@ void PrintTo(const Window& w, std::ostream* out)
 const int kSteps = 300;
 // The steps of the walk with real boxes.
 const int kRealBoxSteps = 300;
+// The seed the replays below were found with.
 const quint64 kSeed = 20240307;
 
 class FiscalInvoiceWalkFixture : public test::FiscalInvoiceFixture

@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Bind.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/FocusLeaving.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -27,6 +28,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
+            const ui::LookUpUnderway lookUp;
             m_search();
             return true;
         }

@@ -553,10 +553,12 @@ void TfmOLM::runCommand(const std::function<void()>& command)
 {
     // A command of the window reads what is being typed in it, as when the
     // keyboard moves on; a value its field refuses stops the command there.
-    // A command that gives the edit up asks the field nothing.
+    // A command that gives the edit up, or a look-up that replaces it, asks
+    // the field nothing.
     QWidget* typing = QApplication::focusWidget();
     if (auto* control = dynamic_cast<ui::DataAwareControl*>(typing);
-        control && isAncestorOf(typing) && !ui::isCancelCommand(sender()) && !control->updateRecord())
+        control && isAncestorOf(typing) && !ui::isCancelCommand(sender()) && !ui::isLookUpCommand(sender()) &&
+        !control->updateRecord())
         return;
     try {
         command();

@@ -87,6 +87,33 @@ void markAsCancelCommand(QObject* command)
     command->setProperty(kCancelProperty, true);
 }
 
+namespace {
+int gLookUpsUnderway = 0;
+} // namespace
+
+bool isLookUpCommand(const QObject* command)
+{
+    if (LookUpUnderway::now())
+        return true;
+    const auto* button = qobject_cast<const QAbstractButton*>(command);
+    return button && button->text().trimmed() == QLatin1String("...");
+}
+
+LookUpUnderway::LookUpUnderway()
+{
+    ++gLookUpsUnderway;
+}
+
+LookUpUnderway::~LookUpUnderway()
+{
+    --gLookUpsUnderway;
+}
+
+bool LookUpUnderway::now()
+{
+    return gLookUpsUnderway > 0;
+}
+
 FocusLeaving focusLeaving(QWidget* editor, const QFocusEvent* event)
 {
     if (gSettling)

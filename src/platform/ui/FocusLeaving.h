@@ -38,4 +38,18 @@ FocusLeaving focusLeaving(QWidget* editor, const QFocusEvent* event);
 bool isCancelCommand(const QObject* command);
 void markAsCancelCommand(QObject* command);
 
+// A look-up puts its pick in place of what is being typed, so what is typed
+// is not checked before it opens: a field's "..." button, or whatever runs
+// while a LookUpUnderway lives (the F4 of a field).
+bool isLookUpCommand(const QObject* command);
+class LookUpUnderway
+{
+public:
+    LookUpUnderway();
+    ~LookUpUnderway();
+    LookUpUnderway(const LookUpUnderway&) = delete;
+    LookUpUnderway& operator=(const LookUpUnderway&) = delete;
+    static bool now();
+};
+
 } // namespace zav::ui

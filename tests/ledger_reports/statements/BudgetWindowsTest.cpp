@@ -190,7 +190,7 @@ TEST_F(BudgetWindowsTest, AnUnknownAccountNeverStandsInTheWayOfGivingTheRowUp)
         dialogs.clear();
         KeyTyping::type("1105");
         KeyTyping::press(Qt::Key_Return);
-        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cuenta No Existe")}) << told();
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("La cuenta 1105 no maneja presupuesto")}) << told();
         dialogs.clear();
         elsewhere.show();
         QApplication::setActiveWindow(&elsewhere);

@@ -188,8 +188,10 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
     KeyTyping::type(QStringLiteral("ZZ99"));
     dialogs.reply(Ok);
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.texts().value(0), kRemissionPostQuestion) << told();
-    EXPECT_GE(dialogs.texts().size(), 2) << told();
+    // The save reads the customer being typed before it asks to post, so
+    // the refusal comes first and the question never.
+    EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Cliente Inexistente")) << told();
+    EXPECT_FALSE(dialogs.texts().contains(kRemissionPostQuestion)) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONDC")), QStringLiteral("0"));
     form->dedCust->selectAll();
     KeyTyping::type(QStringLiteral("C1"));

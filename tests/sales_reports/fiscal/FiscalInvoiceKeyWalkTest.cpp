@@ -32,10 +32,10 @@ struct Window
 };
 
 const Window kWindows[] = {
-    {"TfmFactInvKVO", "FA", 8},
-    {"TfmFactRemisionKVO", "FA", 8},
-    {"TfmFactServKVO", "FV", 6},
-    {"TfmFactConsKVO", "FA", 3},
+    {"TfmFactInvKVO", "FA", 2},
+    {"TfmFactRemisionKVO", "FA", 5},
+    {"TfmFactServKVO", "FV", 12},
+    {"TfmFactConsKVO", "FA", 9},
 };
 
 void PrintTo(const Window& w, std::ostream* out)

@@ -225,15 +225,10 @@ double ListSalePrice(data::Connection& connection, const QString& item, const QS
     return price;
 }
 
-QString NextOrderNumber(data::Table& counters, int seriesDigit)
-{
-    return CustomerOrder::TakeOrderNumber(counters, QString(), seriesDigit, kOrderCounterMissingMessage);
-}
-
 QString CreateOrderHeader(data::Connection& connection, data::Table& counters, const OrderDocument& document,
                           int seriesDigit, const PostingContext& context)
 {
-    const QString order = NextOrderNumber(counters, seriesDigit);
+    const QString order = CustomerOrder::TakeOrderNumber(counters, QString(), seriesDigit, kOrderCounterMissingMessage);
     if (order.isEmpty())
         return {};
     data::Query customer(&connection);

@@ -78,12 +78,6 @@ double IssueLineValue(const StockDocument::StockRow& stock, double quantity, dou
 double ListSalePrice(data::Connection& connection, const QString& item, const QString& warehouse,
                      const QString& priceList, bool globalCost, const PostingContext& context);
 
-// The next customer-order number of the series digit, taken as every
-// customer order's is (CustomerOrder::TakeOrderNumber): the digit and five
-// digits. Refuses with kOrderCounterMissingMessage (or the counter service's
-// own refusal). Runs inside the unit of work that stores the order.
-QString NextOrderNumber(data::Table& counters, int seriesDigit);
-
 // The document an order header is created for.
 struct OrderDocument
 {
@@ -92,8 +86,11 @@ struct OrderDocument
     QString customer;
 };
 
-// Inserts the customer order of a consignment document, numbered by
-// NextOrderNumber, filled from the customer and its first credit line.
+// Inserts the customer order of a consignment document, numbered as every
+// customer order is (CustomerOrder::TakeOrderNumber: the series digit and
+// five digits; a missing counter row refused with
+// kOrderCounterMissingMessage), filled from the customer and its first
+// credit line.
 // Answers its number; refuses (nothing written) when no number could be
 // taken. A failed insert is refused as kOrderHeaderFailure with the error,
 // ending the unit. Runs inside the caller's unit of work.

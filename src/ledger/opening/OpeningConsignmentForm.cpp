@@ -8,6 +8,7 @@
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/forms/VoucherHeader.h"
+#include "frame/posting/CustomerOrderNumbering.h"
 #include "frame/posting/PostingContext.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "ledger/rules/OpeningBalances.h"
@@ -460,9 +461,11 @@ void OpeningConsignmentForm::TakeNumberOnInsert(QVariantList& values)
 
 QString OpeningConsignmentForm::TakeOrderNumber()
 {
-    const int series =
-        m_side == OpeningConsignment::Side::Received ? gParams.PurchaseOrdersNumbering : gParams.OrdersNumbering;
-    return OpeningConsignment::TakeOrderNumber(*tblConsecutivo, m_side, series);
+    // A customer order is numbered as every customer order is.
+    if (m_side == OpeningConsignment::Side::Given)
+        return CustomerOrder::TakeOrderNumber(*tblConsecutivo, QString(), gParams.OrdersNumbering,
+                                              sideTables().missingCounter);
+    return OpeningConsignment::TakeSupplierOrderNumber(*tblConsecutivo, gParams.PurchaseOrdersNumbering);
 }
 
 QString OpeningConsignmentForm::TakeVoucherNumber()

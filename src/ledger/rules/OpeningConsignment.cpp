@@ -5,7 +5,6 @@
 #include "frame/core/RecordLocking.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/BalanceHelpers.h"
-#include "frame/posting/CustomerOrderNumbering.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "frame/posting/RoundFloatFields.h"
 #include "frame/posting/RowEdit.h"
@@ -159,12 +158,9 @@ QString RoomExceededMessage()
     return QStringLiteral("Total Excede al saldo de la cuenta");
 }
 
-QString TakeOrderNumber(data::Table& counters, Side side, int seriesDigit)
+QString TakeSupplierOrderNumber(data::Table& counters, int seriesDigit)
 {
-    const SideTables& t = TablesOf(side);
-    // A customer order is numbered as every customer order is.
-    if (side == Side::Given)
-        return CustomerOrder::TakeOrderNumber(counters, QString(), seriesDigit, t.missingCounter);
+    const SideTables& t = TablesOf(Side::Received);
     // The suppliers' order source counts in its yearly row whatever kind it
     // was given: the purchase order window draws on the same counters.
     const QString number = TakeNextDocumentNumber(counters, t.orderSource, QString(kNumberingYearly),

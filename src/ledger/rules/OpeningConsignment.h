@@ -68,12 +68,14 @@ QString RoomExceededMessage();
 
 // --- Numbering ----------------------------------------------------------------
 
-// The next order number of the side's order source, taken in its yearly
-// counter row (MES 13) whatever the source's own numbering kind, in the
-// series seriesDigit: series 1 and counter 11 give "100012". Refused with
-// the side's own message when the counter row is missing (nothing is
-// written), or with the service's when the series is full.
-QString TakeOrderNumber(data::Table& counters, Side side, int seriesDigit);
+// The next purchase order number of the suppliers' order source, taken in
+// its yearly counter row (MES 13) whatever the source's own numbering kind,
+// in the series seriesDigit: series 1 and counter 11 give "100012". Refused
+// with the side's own message when the counter row is missing (nothing is
+// written), or with the service's when the series is full. A customer
+// order's number is every customer order's (CustomerOrder::TakeOrderNumber,
+// with the customers' side's missingCounter).
+QString TakeSupplierOrderNumber(data::Table& counters, int seriesDigit);
 
 // The document number of a source that numbers itself (kind "1" monthly,
 // "2" yearly), in the series typed (the first character of typedNumber),

@@ -6,6 +6,7 @@
 #include "ledger/rules/OpeningConsignment.h"
 
 #include "frame/core/Parametros.h"
+#include "frame/posting/CustomerOrderNumbering.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/data/UnitOfWork.h"
@@ -22,6 +23,14 @@ namespace {
 
 using namespace OpeningConsignment;
 using test::companyTables;
+
+// The order number as the opening window takes it, in series 1: a customer
+// order's as every customer order's, a supplier's on the suppliers' counter.
+QString takeOrderNumber(data::Table& counters, Side side)
+{
+    return side == Side::Given ? CustomerOrder::TakeOrderNumber(counters, QString(), 1, TablesOf(side).missingCounter)
+                               : TakeSupplierOrderNumber(counters, 1);
+}
 
 const QString kReceivedAccount = QStringLiteral("14350501"); // warehouse 01's CTAINRC
 const QString kGivenAccount = QStringLiteral("14351001");    // warehouse 01's CTAINVC
@@ -114,8 +123,8 @@ TEST_F(OpeningConsignmentTest, OrderNumbersComeFromTheOrderSourcesYearlyCounterA
             return read(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = ? AND MES = ?"), {source, month});
         };
         QString first, second;
-        inUnit([&] { first = TakeOrderNumber(*counters, side, 1); });
-        inUnit([&] { second = TakeOrderNumber(*counters, side, 1); });
+        inUnit([&] { first = takeOrderNumber(*counters, side); });
+        inUnit([&] { second = takeOrderNumber(*counters, side); });
         EXPECT_EQ(first, QStringLiteral("100012")) << source.toStdString();
         EXPECT_EQ(second, QStringLiteral("100013"));
         EXPECT_EQ(counter(13), 13);
@@ -138,7 +147,7 @@ TEST_F(OpeningConsignmentTest, AMissingCounterRowShowsItsMessageAndWritesNothing
                   {{"22", 1, 5.0}, {"21", 1, 5.0}});
     auto counters = ts.openTable(QStringLiteral("TBLFTEHI"));
     for (Side side : {Side::Received, Side::Given}) {
-        EXPECT_EQ(test::Refusal([&] { inUnit([&] { TakeOrderNumber(*counters, side, 1); }); }), QStringList{message});
+        EXPECT_EQ(test::Refusal([&] { inUnit([&] { takeOrderNumber(*counters, side); }); }), QStringList{message});
     }
     EXPECT_EQ(read(QStringLiteral("SELECT SUM(ULTFTE1) FROM TBLFTEHI")), 10);
     EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM TBLFTEHI")), 2);

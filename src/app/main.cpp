@@ -24,26 +24,16 @@
 //                              postgresql puts a new demo on the server the
 //                              PG* variables name
 #include "ConsoleResponder.h"
+#include "ProgramWindows.h"
 #include "ZavApplication.h"
 #include "app/demo/DemoCompany.h"
 
-#include "admin/DataAdministrationWindows.h"
-#include "frame/admin/AdminWindows.h"
 #include "frame/data/Installer.h"
 #include "frame/data/ProgramData.h"
-#include "frame/menu/FollowUpWindows.h"
-#include "frame/menu/MenuWindows.h"
 #include "frame/session/DemoInstallation.h"
 #include "frame/session/StartUp.h"
-#include "inventory/InventoryWindows.h"
-#include "ledger/LedgerWindows.h"
-#include "ledger_reports/LedgerReportWindows.h"
-#include "sales_reports/SalesReportWindows.h"
-#include "partners/PartnersWindows.h"
 #include "platform/data/StoreEngine.h"
 #include "platform/dialogs/Dialogs.h"
-#include "purchasing/PurchasingWindows.h"
-#include "sales/SalesWindows.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/ui/QtTranslation.h"
 
@@ -295,16 +285,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Zavrino"));
     QApplication::setApplicationVersion(QStringLiteral(ZAV_VERSION));
     // Every subsystem's windows, by class name, before the menu asks for them.
-    zav::RegisterMenuWindows();
-    zav::RegisterAdminWindows();
-    zav::RegisterFollowUpWindows();
-    zav::RegisterLedgerWindows();
-    zav::RegisterPartnersWindows();
-    zav::RegisterInventoryWindows();
-    zav::RegisterSalesWindows();
-    zav::RegisterPurchasingWindows();
-    zav::RegisterLedgerReportWindows();
-    zav::RegisterSalesReportWindows();
-    zav::RegisterDataAdministrationWindows();
+    zav::RegisterProgramWindows();
     return zav::StartUp::Run();
 }

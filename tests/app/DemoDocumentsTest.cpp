@@ -13,35 +13,25 @@
 // no key reaches; any other entry is a key). A modal window the keys open
 // (a search, a selection) takes the keys its case gives it; a question is
 // answered as its case says, any other cautiously.
-#include "admin/DataAdministrationWindows.h"
+#include "app/ProgramWindows.h"
 #include "app/demo/DemoCompany.h"
-#include "frame/admin/AdminWindows.h"
 #include "frame/core/Parametros.h"
 #include "frame/core/PasswordHash.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/LineDocumentForm.h"
-#include "frame/menu/FollowUpWindows.h"
 #include "frame/menu/MainMenu.h"
-#include "frame/menu/MenuWindows.h"
 #include "frame/session/DemoInstallation.h"
 #include "frame/session/TfmIniSesion.h"
 #include "frame/session/TfmLogin.h"
 #include "frame/session/TfmMain.h"
 #include "frame/windows/MdiChildren.h"
 #include "frame/windows/WindowRegistry.h"
-#include "inventory/InventoryWindows.h"
-#include "ledger/LedgerWindows.h"
-#include "ledger_reports/LedgerReportWindows.h"
-#include "partners/PartnersWindows.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Table.h"
 #include "platform/data/Store.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBGrid.h"
-#include "purchasing/PurchasingWindows.h"
-#include "sales/SalesWindows.h"
-#include "sales_reports/SalesReportWindows.h"
 #include "support/KeyTyping.h"
 #include "support/LedgerInvariants.h"
 #include "support/LocaleFixture.h"
@@ -222,17 +212,7 @@ protected:
             for (const QString& cls : QString::fromUtf8(row.target).split(u';', Qt::SkipEmptyParts))
                 if (!IsWindowClassRegistered(cls))
                     m_addedClasses << cls;
-        RegisterMenuWindows();
-        RegisterAdminWindows();
-        RegisterFollowUpWindows();
-        RegisterLedgerWindows();
-        RegisterPartnersWindows();
-        RegisterInventoryWindows();
-        RegisterSalesWindows();
-        RegisterPurchasingWindows();
-        RegisterLedgerReportWindows();
-        RegisterSalesReportWindows();
-        RegisterDataAdministrationWindows();
+        RegisterProgramWindows();
         gParams = Parametros{};
         // Each case logs in anew, as the program does when it starts.
         gFirstActivation = true;

@@ -2,17 +2,14 @@
 // with every subsystem's windows registered as the program registers them,
 // opens the window it names: an MDI child of that class, or the modal window
 // of that class. A command that opens nothing, or another class, is listed.
-#include "admin/DataAdministrationWindows.h"
+#include "app/ProgramWindows.h"
 #include "app/AppSession.h"
-#include "frame/admin/AdminWindows.h"
 #include "frame/core/MoneyFields.h"
 #include "frame/core/Parametros.h"
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TTreeDataOutline.h"
-#include "frame/menu/FollowUpWindows.h"
 #include "frame/menu/MainMenu.h"
-#include "frame/menu/MenuWindows.h"
 #include "frame/menu/UserRights.h"
 #include "frame/prints/TfrmPreview.h"
 #include "frame/session/DemoInstallation.h"
@@ -20,14 +17,8 @@
 #include "frame/forms/TfmNota.h"
 #include "frame/windows/WindowRegistry.h"
 #include "inventory/documents/TfmNotaInv.h"
-#include "inventory/InventoryWindows.h"
-#include "ledger/LedgerWindows.h"
 #include "ledger/masters/TfmPuc.h"
 #include "ledger/vouchers/TfmNotaContab.h"
-#include "ledger_reports/LedgerReportWindows.h"
-#include "sales_reports/SalesReportWindows.h"
-#include "partners/PartnersWindows.h"
-#include "purchasing/PurchasingWindows.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -37,7 +28,6 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FieldDisplay.h"
-#include "sales/SalesWindows.h"
 #include "support/SourceTree.h"
 #include "support/TestInstallation.h"
 
@@ -183,17 +173,7 @@ protected:
         QFile::copy(zav::test::sourcePath(QStringLiteral("data/demo/PARORDC.INI")),
                     QDir(gParams.WorkPath).filePath(QStringLiteral("PARORDC.INI")));
 
-        RegisterMenuWindows();
-        RegisterAdminWindows();
-        RegisterFollowUpWindows();
-        RegisterLedgerWindows();
-        RegisterPartnersWindows();
-        RegisterInventoryWindows();
-        RegisterSalesWindows();
-        RegisterPurchasingWindows();
-        RegisterLedgerReportWindows();
-        RegisterSalesReportWindows();
-        RegisterDataAdministrationWindows();
+        RegisterProgramWindows();
 
         m_main = std::make_unique<QMainWindow>();
         m_area = new QMdiArea(m_main.get());

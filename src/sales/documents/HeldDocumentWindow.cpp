@@ -2,6 +2,7 @@
 
 #include "frame/core/DocumentCodes.h"
 #include "frame/core/Parametros.h"
+#include "frame/data/TdmGlobal.h"
 #include "frame/forms/FormTable.h"
 #include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/DocumentNumbering.h"
@@ -122,6 +123,21 @@ bool HeldDocumentWindow::enteringShown() const
     return !NumberedDocument.isEmpty() && number == NumberedDocument;
 }
 
+void HeldDocumentWindow::WhenLineItemChanges(data::Dataset& lines,
+                                             const std::function<void(const QString&, data::Table&)>& apply)
+{
+    lines.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this, apply](data::Field& f) {
+        if (tblDetalle->state() != data::DatasetState::Insert)
+            return;
+        const QString item = f.asString().trimmed();
+        data::Table items(dmGlobal->AdsLocal());
+        items.setTableName(QStringLiteral("TBLINVCB"));
+        items.open();
+        if (items.locate(QStringLiteral("CDGOINV"), item))
+            apply(item, items);
+    };
+}
+
 bool HeldDocumentWindow::cancelAllowed() const
 {
     return tblMaestro->state() == data::DatasetState::Insert ||
@@ -134,8 +150,8 @@ void HeldDocumentWindow::updateButtons()
         return;
     DBNavigator1->button(ui::DBNavigator::Cancel)->setEnabled(cancelAllowed());
     // A new document is stored with its first line: the button saves only
-    // the header of one being entered or edited.
-    DBNavigator1->button(ui::DBNavigator::Post)->setEnabled(tblMaestro->state() == data::DatasetState::Edit);
+    // the header of a stored one being edited.
+    DBNavigator1->button(ui::DBNavigator::Post)->setEnabled(tblMaestro->isEditing() && !headerAwaitsFirstLine());
 }
 
 QString HeldDocumentWindow::sourceNumbering() const

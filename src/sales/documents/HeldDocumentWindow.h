@@ -73,6 +73,11 @@ protected:
     bool enteringShown() const;
     // Once numbered, the document being entered can only be saved.
     bool cancelAllowed() const;
+    // When the item of the line being entered changes to one the item
+    // master holds, apply runs with its code and its master row (TBLINVCB),
+    // from which the line takes the item's fields.
+    void WhenLineItemChanges(data::Dataset& lines,
+                             const std::function<void(const QString& item, data::Table& master)>& apply);
     // The navigator's cancel and post as the document allows them.
     virtual void updateButtons();
     // TIPOCONS of the header's source; empty when there is none.

@@ -4,6 +4,7 @@
 #include "frame/core/ZavUtils.h"
 #include "frame/data/ParametrosFact.h"
 #include "frame/data/TdmGlobal.h"
+#include "frame/forms/TfmSrchDlg.h"
 #include "frame/posting/PostingContext.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Field.h"
@@ -20,9 +21,11 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace zav {
@@ -318,6 +321,71 @@ void InvoiceWindow::LineFiguresChange()
     ShowRunningTotals();
 }
 
+void InvoiceWindow::WatchLineFigures(data::Dataset& line)
+{
+    for (const char* f : {"CANSFAC", "VUVTFAC", "PDESFAC", "PIVAFAC"})
+        line.fieldByName(QString::fromLatin1(f))->onChange = [this](data::Field&) { LineFiguresChange(); };
+}
+
+void InvoiceWindow::NewLineDefaults(data::Dataset& line, std::initializer_list<const char*> headerFields, bool notes)
+{
+    for (const char* f : headerFields)
+        factSet(line, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
+    factSet(line, "USERFAC", gParams.UserName);
+    if (notes)
+        factSet(line, "NOTAS", QStringLiteral(" "));
+    for (const char* f : {"PIVAFAC", "PDESFAC", "VUVTFAC", "BACKFAC"})
+        factSet(line, f, 0.0);
+    factSet(line, "FFISCAL", gParams.MachineCode);
+    dbgDetalle->setSelectedIndex(0);
+}
+
+void InvoiceWindow::CheckItemLineQuantity(const data::Field& quantity)
+{
+    if (factText(*tblDetalle, "BODEFAC").isEmpty()) {
+        Dialogs::error(kNoWarehouseChosenMessage);
+        throw data::OperationAborted();
+    }
+    if (quantity.asFloat() <= 0) {
+        Dialogs::error(kQuantityNotPositiveMessage);
+        throw data::OperationAborted();
+    }
+}
+
+void InvoiceWindow::PickPrice()
+{
+    const QString item = factText(*tblDetalle, "CDGOINV");
+    if (item.isEmpty())
+        return;
+    const QString month =
+        QStringLiteral("VLRVTA%1").arg(std::clamp(gParams.Month.toInt(), 1, 12), 2, 10, QLatin1Char('0'));
+    data::Table prices(dmGlobal->AdsLocal());
+    prices.setTableName(QStringLiteral("TBLINVLP"));
+    prices.setFilter(QStringLiteral("CDGOINV = :i"), {{QStringLiteral("i"), item}});
+    prices.setFiltered(true);
+    prices.open();
+    if (SearchDialog().SearchTable(nullptr, &prices, {QStringLiteral("CDGOINV"), QStringLiteral("LISTA"), month},
+                                   {QStringLiteral("CODIGO"), QStringLiteral("LISTA"), QStringLiteral("P. Venta")},
+                                   QStringLiteral("Seleccione Precio")) == TfmSrchDlg::mrOk)
+        tblDetalle->fieldByName(QStringLiteral("VUVTFAC"))->setAsFloat(factNumber(prices, month.toLatin1().constData()));
+}
+
+bool InvoiceWindow::PendingLinesKey(QKeyEvent* event, QWidget* box, QWidget* search,
+                                    const std::function<void()>& searchClick, const std::function<void()>& pickLine)
+{
+    if (event->key() != Qt::Key_F4 || event->modifiers() != Qt::NoModifier)
+        return false;
+    if (box->hasFocus() && search->isEnabled()) {
+        runCommand(searchClick);
+        return true;
+    }
+    if (dbgDetalle->hasFocus() && tblDetalle->state() == data::DatasetState::Insert) {
+        runCommand(pickLine);
+        return true;
+    }
+    return false;
+}
+
 void InvoiceWindow::CalcLineFigures(data::Dataset& d)
 {
     const ServiceInvoice::LineFigures f = LineFiguresOf(d);
@@ -403,9 +471,8 @@ bool InvoiceWindow::DBNavigator1BeforeAction(int button)
         return false;
     if (button != ui::DBNavigator::Post)
         return true;
-    if (tblMaestro->state() == data::DatasetState::Insert && lineCount() == 0) {
+    if (!headerMayBeStored()) {
         m_posted = false;
-        Dialogs::error(document().WithoutLinesMessage());
         return false;
     }
     if (newInvoice() && tblMaestro->state() != data::DatasetState::Insert) {

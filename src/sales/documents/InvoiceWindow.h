@@ -72,6 +72,24 @@ protected:
     // The calculated columns of a line (vlrbruto, vlrdscto, vlriva,
     // vlrneto, vlrcosto, Utilidad) from its figures and its unit cost.
     void CalcLineFigures(data::Dataset& line);
+    // The line's quantity, unit price, discount and VAT, as they change,
+    // show their figures (LineFiguresChange).
+    void WatchLineFigures(data::Dataset& line);
+    // A new line's defaults: the header's fields named, the user, blank
+    // notes (notes), zero rates, price and backorder, the machine; the
+    // grid at its first column.
+    void NewLineDefaults(data::Dataset& line, std::initializer_list<const char*> headerFields, bool notes = true);
+    // An item line's quantity as typed: refused (told) before a warehouse
+    // is chosen, or when it is not above zero.
+    void CheckItemLineQuantity(const data::Field& quantity);
+    // "Seleccione Precio": the prices of the line's item in the session
+    // month, the one chosen going to the line's unit price.
+    void PickPrice();
+    // F4 of the invoices that bill another document's pending lines: in
+    // that document's header box (box), its search when enabled; in the
+    // grid of a line being entered, the pick list. True when taken.
+    bool PendingLinesKey(QKeyEvent* event, QWidget* box, QWidget* search, const std::function<void()>& searchClick,
+                         const std::function<void()>& pickLine);
 
     // The header's fields as they are typed: a source of the invoices'
     // class, an existing customer whose defaults a new invoice takes

@@ -71,12 +71,7 @@ TfmDevVentas::TfmDevVentas(QWidget* owner)
     auto* header = static_cast<QGridLayout*>(pnlCabecera->layout());
     dedFactura = ui::bind<ui::DBEdit>(dtsMaestro, kDevInvoice, QStringLiteral("dedFactura"), pnlCabecera);
     dedFactura->setUpperCase(true);
-    sbSrchFac = new QToolButton(pnlCabecera);
-    sbSrchFac->setObjectName(QStringLiteral("sbSrchFac"));
-    sbSrchFac->setText(QStringLiteral("..."));
-    sbSrchFac->setToolTip(QStringLiteral("Buscar Factura"));
-    sbSrchFac->setFocusPolicy(Qt::NoFocus);
-    connect(sbSrchFac, &QToolButton::clicked, this, [this] { runCommand([this] { sbSrchFacClick(); }); });
+    sbSrchFac = HeaderButton("sbSrchFac", QStringLiteral("Buscar Factura"), [this] { sbSrchFacClick(); });
     lblExcenta = new QLabel(QStringLiteral("EXCENTA DE IVA"), pnlCabecera);
     lblExcenta->setObjectName(QStringLiteral("lblExcenta"));
     lblExcenta->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -415,15 +410,7 @@ void TfmDevVentas::tblDetalleAfterOpen(data::Dataset& dataset)
                 return;
         refuse(kReturnNotInInvoiceMessage);
     };
-    dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field& f) {
-        if (tblDetalle->state() != data::DatasetState::Insert)
-            return;
-        const QString item = f.asString().trimmed();
-        data::Table items(dmGlobal->AdsLocal());
-        items.setTableName(QStringLiteral("TBLINVCB"));
-        items.open();
-        if (!items.locate(QStringLiteral("CDGOINV"), item))
-            return;
+    WhenLineItemChanges(dataset, [this](const QString& item, data::Table& items) {
         tblDetalle->fieldByName(QStringLiteral("CDGOIVA"))
             ->setValue(items.fieldByName(QStringLiteral("CDGOIVA"))->value());
         if (gReturnWithoutInvoice) {
@@ -449,7 +436,7 @@ void TfmDevVentas::tblDetalleAfterOpen(data::Dataset& dataset)
                 }
         }
         applyInvoiceLine(item, sequence);
-    };
+    });
     dataset.fieldByName(QStringLiteral("BODEGA"))->onValidate = [this](data::Field& f) {
         if (!f.asString().trimmed().isEmpty() && !TblBdgas->locate(QStringLiteral("CDGOWHS"), f.asString().trimmed()))
             refuse(QString::fromUtf8("Código de bodega errado!"));

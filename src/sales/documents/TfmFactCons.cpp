@@ -87,12 +87,7 @@ TfmFactCons::TfmFactCons(QWidget* owner) : InvoiceWindow(owner)
     if (QLayoutItem* caption = grid->itemAtPosition(2, 0); caption && caption->widget())
         if (auto* label = qobject_cast<QLabel*>(caption->widget()))
             label->setText(QStringLiteral("Salida No."));
-    sbSrchCons = new QToolButton(pnlCabecera);
-    sbSrchCons->setObjectName(QStringLiteral("sbSrchCons"));
-    sbSrchCons->setText(QStringLiteral("..."));
-    sbSrchCons->setToolTip(QString::fromUtf8("Buscar Salida en Consignación"));
-    sbSrchCons->setFocusPolicy(Qt::NoFocus);
-    connect(sbSrchCons, &QToolButton::clicked, this, [this] { runCommand([this] { sbSrchConsClick(); }); });
+    sbSrchCons = HeaderButton("sbSrchCons", QString::fromUtf8("Buscar Salida en Consignación"), [this] { sbSrchConsClick(); });
     grid->addWidget(sbSrchCons, 2, 2);
 
     buildConceptsPage();
@@ -229,24 +224,6 @@ void TfmFactCons::PickLine()
     tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->setAsString(m_line.item);
 }
 
-void TfmFactCons::PickPrice()
-{
-    const QString item = factText(*tblDetalle, "CDGOINV");
-    if (item.isEmpty())
-        return;
-    const QString month =
-        QStringLiteral("VLRVTA%1").arg(std::clamp(gParams.Month.toInt(), 1, 12), 2, 10, QLatin1Char('0'));
-    data::Table prices(dmGlobal->AdsLocal());
-    prices.setTableName(QStringLiteral("TBLINVLP"));
-    prices.setFilter(QStringLiteral("CDGOINV = :i"), {{QStringLiteral("i"), item}});
-    prices.setFiltered(true);
-    prices.open();
-    if (SearchDialog().SearchTable(nullptr, &prices, {QStringLiteral("CDGOINV"), QStringLiteral("LISTA"), month},
-                                   {QStringLiteral("CODIGO"), QStringLiteral("LISTA"), QStringLiteral("P. Venta")},
-                                   QStringLiteral("Seleccione Precio")) == TfmSrchDlg::mrOk)
-        tblDetalle->fieldByName(QStringLiteral("VUVTFAC"))->setAsFloat(factNumber(prices, month.toLatin1().constData()));
-}
-
 // ---------------------------------------------------------------------------
 // Lines
 
@@ -256,8 +233,7 @@ void TfmFactCons::tblDetalleAfterOpen(data::Dataset& dataset)
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) { ItemValidate(f); };
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field&) { ItemChange(); };
     dataset.fieldByName(QStringLiteral("CANSFAC"))->onValidate = [this](data::Field& f) { QuantityValidate(f); };
-    for (const char* f : {"CANSFAC", "VUVTFAC", "PDESFAC", "PIVAFAC"})
-        dataset.fieldByName(QString::fromLatin1(f))->onChange = [this](data::Field&) { LineFiguresChange(); };
+    WatchLineFigures(dataset);
 }
 
 void TfmFactCons::ItemValidate(data::Field& field)
@@ -299,14 +275,7 @@ void TfmFactCons::QuantityValidate(data::Field& field)
 {
     if (document().detailEditAllowed)
         return;
-    if (factText(*tblDetalle, "BODEFAC").isEmpty()) {
-        Dialogs::error(kNoWarehouseChosenMessage);
-        throw data::OperationAborted();
-    }
-    if (field.asFloat() <= 0) {
-        Dialogs::error(kQuantityNotPositiveMessage);
-        throw data::OperationAborted();
-    }
+    CheckItemLineQuantity(field);
     // No more than the consignment line holds pending.
     if (field.asFloat() <= m_line.pending + 0.0000001)
         return;
@@ -316,30 +285,15 @@ void TfmFactCons::QuantityValidate(data::Field& field)
 
 void TfmFactCons::LineNewRecord(data::Dataset& dataset)
 {
-    for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC", "SAL_CONS"})
-        factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
-    factSet(dataset, "USERFAC", gParams.UserName);
-    factSet(dataset, "NOTAS", QStringLiteral(" "));
-    for (const char* f : {"PIVAFAC", "PDESFAC", "VUVTFAC", "BACKFAC"})
-        factSet(dataset, f, 0.0);
-    factSet(dataset, "FFISCAL", gParams.MachineCode);
-    dbgDetalle->setSelectedIndex(0);
+    NewLineDefaults(dataset, {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC", "SAL_CONS"});
     FPickedLine = false;
     m_line = {};
 }
 
 bool TfmFactCons::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
-        if (dedOrderNo->hasFocus() && sbSrchCons->isEnabled()) {
-            runCommand([this] { sbSrchConsClick(); });
-            return true;
-        }
-        if (dbgDetalle->hasFocus() && tblDetalle->state() == data::DatasetState::Insert) {
-            runCommand([this] { PickLine(); });
-            return true;
-        }
-    }
+    if (PendingLinesKey(event, dedOrderNo, sbSrchCons, [this] { sbSrchConsClick(); }, [this] { PickLine(); }))
+        return true;
     return InvoiceWindow::FormKeyDown(event);
 }
 

@@ -38,8 +38,6 @@ public:
     // column a pending line, in the price column the item's prices, in the
     // notes column their editor.
     void PickLine();
-    // "Seleccione Precio": the item's prices of the session month.
-    void PickPrice();
 
     bool FPickedLine = false; // the line being entered came from the pick list
 

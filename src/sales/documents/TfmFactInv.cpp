@@ -106,13 +106,9 @@ TfmFactInv::TfmFactInv(QWidget* owner) : InvoiceWindow(owner)
             a->setVisible(true);
 
     auto* grid = static_cast<QGridLayout*>(pnlCabecera->layout());
+    // Buttons with their caption and no tooltip.
     auto button = [this](const char* name, const QString& caption, const std::function<void()>& click) {
-        auto* b = new QToolButton(pnlCabecera);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
-        return b;
+        return HeaderButton(name, QString(), click, caption);
     };
     sbSrchPedido = button("sbSrchPedido", QStringLiteral("Buscar Pedido"), [this] { sbSrchPedidoClick(); });
     btnFactPedido = button("btnFactPedido", QStringLiteral("Facturar Pedido"), [this] { btnFactPedidoClick(); });
@@ -343,17 +339,7 @@ void TfmFactInv::PickInLine()
             tblDetalle->fieldByName(QStringLiteral("BODEFAC"))->setAsString(factText(*TblBdgas, "CDGOWHS"));
     } else if (field == QLatin1String("VUVTFAC") && !orderMode && !factText(*tblDetalle, "CDGOINV").isEmpty()) {
         // The item's prices, only while the choice is shown.
-        const QString month =
-            QStringLiteral("VLRVTA%1").arg(std::clamp(gParams.Month.toInt(), 1, 12), 2, 10, QLatin1Char('0'));
-        data::Table prices(dmGlobal->AdsLocal());
-        prices.setTableName(QStringLiteral("TBLINVLP"));
-        prices.setFilter(QStringLiteral("CDGOINV = :i"), {{QStringLiteral("i"), factText(*tblDetalle, "CDGOINV")}});
-        prices.setFiltered(true);
-        prices.open();
-        if (SearchDialog().SearchTable(nullptr, &prices, {QStringLiteral("CDGOINV"), QStringLiteral("LISTA"), month},
-                                       {QStringLiteral("CODIGO"), QStringLiteral("LISTA"), QStringLiteral("P. Venta")},
-                                       QStringLiteral("Seleccione Precio")) == TfmSrchDlg::mrOk)
-            tblDetalle->fieldByName(QStringLiteral("VUVTFAC"))->setAsFloat(factNumber(prices, month.toLatin1().constData()));
+        PickPrice();
     }
 }
 
@@ -579,15 +565,8 @@ void TfmFactInv::tblDetalleBeforeInsert(data::Dataset& dataset)
 void TfmFactInv::LineNewRecord(data::Dataset& dataset)
 {
     // The date and the key come from the header as the line is written.
-    for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC"})
-        factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
     factSet(dataset, "NPEDFAC", orderNumber());
-    factSet(dataset, "USERFAC", gParams.UserName);
-    factSet(dataset, "NOTAS", QStringLiteral(" "));
-    for (const char* f : {"PIVAFAC", "PDESFAC", "VUVTFAC", "BACKFAC"})
-        factSet(dataset, f, 0.0);
-    factSet(dataset, "FFISCAL", gParams.MachineCode);
-    dbgDetalle->setSelectedIndex(0);
+    NewLineDefaults(dataset, {"CDGOCLI", "CDGORPV", "ZONAFAC"});
 }
 
 void TfmFactInv::ItemValidate(data::Field& field)
@@ -668,14 +647,7 @@ void TfmFactInv::WarehouseValidate(data::Field& field)
 
 void TfmFactInv::QuantityValidate(data::Field& field)
 {
-    if (factText(*tblDetalle, "BODEFAC").isEmpty()) {
-        Dialogs::error(kNoWarehouseChosenMessage);
-        throw data::OperationAborted();
-    }
-    if (field.asFloat() <= 0) {
-        Dialogs::error(kQuantityNotPositiveMessage);
-        throw data::OperationAborted();
-    }
+    CheckItemLineQuantity(field);
     const QString item = factText(*tblDetalle, "CDGOINV");
     const InvoiceLineStock stock = rules::LineStock(document(), item, factText(*tblDetalle, "BODEFAC"), field.asFloat(),
                                                     SessionPostingContext());

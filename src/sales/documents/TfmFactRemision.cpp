@@ -81,22 +81,11 @@ TfmFactRemision::TfmFactRemision(QWidget* owner) : InvoiceWindow(owner)
 
     // The remission billed, its search and the whole-remission fill.
     auto* grid = static_cast<QGridLayout*>(pnlCabecera->layout());
-    auto button = [this](const char* name, const QString& caption, const QString& hint,
-                         const std::function<void()>& click) {
-        auto* b = new QToolButton(pnlCabecera);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
-        return b;
-    };
     dedRemision = ui::bind<ui::DBEdit>(dtsMaestro, QStringLiteral("NUMREMI"), QStringLiteral("dedRemision"), pnlCabecera);
     dedRemision->setUpperCase(true);
-    sbSrchRemi = button("sbSrchRemi", QStringLiteral("..."), QString::fromUtf8("Buscar Remisión"),
-                        [this] { sbSrchRemiClick(); });
-    sbFacPdc = button("sbFacPdc", QString::fromUtf8("Facturar Remisión"), QString::fromUtf8("Facturar Remisión"),
-                      [this] { sbFacPdcClick(); });
+    sbSrchRemi = HeaderButton("sbSrchRemi", QString::fromUtf8("Buscar Remisión"), [this] { sbSrchRemiClick(); });
+    sbFacPdc = HeaderButton("sbFacPdc", QString::fromUtf8("Facturar Remisión"), [this] { sbFacPdcClick(); },
+                            QString::fromUtf8("Facturar Remisión"));
     // On the customer's row: the keyboard walks the header as it reads, and
     // the remission is chosen right after the customer.
     grid->addWidget(new QLabel(QString::fromUtf8("Remisión No. "), pnlCabecera), 1, 8);
@@ -308,8 +297,7 @@ void TfmFactRemision::tblDetalleAfterOpen(data::Dataset& dataset)
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) { ItemValidate(f); };
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field&) { ItemChange(); };
     dataset.fieldByName(QStringLiteral("CANSFAC"))->onValidate = [this](data::Field& f) { QuantityValidate(f); };
-    for (const char* f : {"CANSFAC", "VUVTFAC", "PDESFAC", "PIVAFAC"})
-        dataset.fieldByName(QString::fromLatin1(f))->onChange = [this](data::Field&) { LineFiguresChange(); };
+    WatchLineFigures(dataset);
 }
 
 void TfmFactRemision::ItemValidate(data::Field& field)
@@ -357,14 +345,8 @@ void TfmFactRemision::QuantityValidate(data::Field& field)
 void TfmFactRemision::LineNewRecord(data::Dataset& dataset)
 {
     // The date and the key come from the header as the line is written.
-    for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC", "NUMREMI"})
-        factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
     factSet(dataset, "NPEDFAC", factText(*tblMaestro, "PEDIPDC"));
-    factSet(dataset, "USERFAC", gParams.UserName);
-    for (const char* f : {"PIVAFAC", "PDESFAC", "VUVTFAC", "BACKFAC"})
-        factSet(dataset, f, 0.0);
-    factSet(dataset, "FFISCAL", gParams.MachineCode);
-    dbgDetalle->setSelectedIndex(0);
+    NewLineDefaults(dataset, {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC", "NUMREMI"}, false);
 }
 
 bool TfmFactRemision::dbgDetalleKeyPress(QKeyEvent* event)
@@ -401,16 +383,8 @@ void TfmFactRemision::tblDetalleBeforePost(data::Dataset& dataset)
 
 bool TfmFactRemision::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
-        if (dedRemision->hasFocus() && sbSrchRemi->isEnabled()) {
-            runCommand([this] { sbSrchRemiClick(); });
-            return true;
-        }
-        if (dbgDetalle->hasFocus() && tblDetalle->state() == data::DatasetState::Insert) {
-            runCommand([this] { PickLine(); });
-            return true;
-        }
-    }
+    if (PendingLinesKey(event, dedRemision, sbSrchRemi, [this] { sbSrchRemiClick(); }, [this] { PickLine(); }))
+        return true;
     return InvoiceWindow::FormKeyDown(event);
 }
 

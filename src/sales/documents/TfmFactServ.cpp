@@ -143,8 +143,7 @@ void TfmFactServ::tblDetalleAfterOpen(data::Dataset& dataset)
 {
     InvoiceWindow::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) { AccountValidate(f); };
-    for (const char* f : {"CANSFAC", "VUVTFAC", "PDESFAC", "PIVAFAC"})
-        dataset.fieldByName(QString::fromLatin1(f))->onChange = [this](data::Field&) { LineFiguresChange(); };
+    WatchLineFigures(dataset);
 }
 
 void TfmFactServ::AccountValidate(data::Field& field)
@@ -170,14 +169,7 @@ void TfmFactServ::LineCalcFields(data::Dataset& d)
 void TfmFactServ::LineNewRecord(data::Dataset& dataset)
 {
     // The date and the key come from the header as the line is written.
-    for (const char* f : {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC"})
-        factSet(dataset, f, tblMaestro->fieldByName(QString::fromLatin1(f))->value());
-    factSet(dataset, "USERFAC", gParams.UserName);
-    factSet(dataset, "NOTAS", QStringLiteral(" "));
-    for (const char* f : {"PIVAFAC", "PDESFAC", "VUVTFAC", "BACKFAC"})
-        factSet(dataset, f, 0.0);
-    factSet(dataset, "FFISCAL", gParams.MachineCode);
-    dbgDetalle->setSelectedIndex(0);
+    NewLineDefaults(dataset, {"CDGOCLI", "CDGORPV", "ZONAFAC", "FECHFAC"});
 }
 
 void TfmFactServ::PickService()

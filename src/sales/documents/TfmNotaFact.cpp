@@ -235,15 +235,6 @@ void TfmNotaFact::buildHeaderPanel()
         e->setUpperCase(true);
         return e;
     };
-    auto search = [this](const char* name, const QString& hint, const std::function<void()>& click) {
-        auto* b = new QToolButton(pnlCabecera);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QStringLiteral("..."));
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
-        return b;
-    };
     auto lookup = [this](const char* name, const char* field, data::DataSource* list, const char* key) {
         auto* c = ui::bind<ui::DBLookupComboBox>(dtsMaestro, QString::fromLatin1(field), QString::fromLatin1(name),
                                                  pnlCabecera);
@@ -253,7 +244,7 @@ void TfmNotaFact::buildHeaderPanel()
         return c;
     };
     dedFnte = edit("dedFnte", "FNTEFAC");
-    bbSrchFnte = search("bbSrchFnte", QStringLiteral("Buscar Tipo Documento"), [this] { bbSrchFnteClick(); });
+    bbSrchFnte = HeaderButton("bbSrchFnte", QStringLiteral("Buscar Tipo Documento"), [this] { bbSrchFnteClick(); });
     bbSrchFnte->setVisible(false);
     dedPref = edit("dedPref", "PREFFAC");
     dedPref->setControlReadOnly(true);
@@ -262,7 +253,7 @@ void TfmNotaFact::buildHeaderPanel()
     dedNumber->setMaxLength(1);
     connect(dedNumber, &QLineEdit::editingFinished, this, [this] { runCommand([this] { dedNumberExit(); }); });
     dedCust = edit("dedCust", "CDGOCLI");
-    sbSrchCus = search("sbSrchCus", QStringLiteral("Buscar Cliente"), [this] { sbSrchCusClick(); });
+    sbSrchCus = HeaderButton("sbSrchCus", QStringLiteral("Buscar Cliente"), [this] { sbSrchCusClick(); });
     dedCusName = edit("dedCusName", "Cliente");
     dedCusName->setEnabled(false);
     dedOrderNo = edit("dedOrderNo", "PEDIPDC");
@@ -547,6 +538,27 @@ void TfmNotaFact::UpperCaseColumns(std::initializer_list<int> columns)
     }
 }
 
+void TfmNotaFact::AddLineValueColumns()
+{
+    dbgDetalle->addColumn(QStringLiteral("VLRBRUTO"), QStringLiteral("SubTotal"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRDSCTO"), QStringLiteral("Descto"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRIVA"), QStringLiteral("I.V.A"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("VLRNETO"), QStringLiteral("TOTAL"), 0, true);
+    dbgDetalle->addColumn(QStringLiteral("UTILIDAD"), QStringLiteral("% Ut."), 0, true);
+}
+
+QToolButton* TfmNotaFact::HeaderButton(const char* name, const QString& hint, const std::function<void()>& click,
+                                       const QString& caption)
+{
+    auto* b = new QToolButton(pnlCabecera);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
+    return b;
+}
+
 bool TfmNotaFact::IsInstalmentKey(const QKeyEvent* event)
 {
     return event->type() == QEvent::KeyPress && (event->modifiers() & Qt::ControlModifier) &&
@@ -681,12 +693,23 @@ void TfmNotaFact::tblMaestroAfterCancel(data::Dataset& dataset)
     LineDocumentForm::tblMaestroAfterCancel(dataset);
 }
 
+bool TfmNotaFact::headerAwaitsFirstLine() const
+{
+    return tblMaestro->state() == data::DatasetState::Insert && !m_headerWrittenByLine;
+}
+
+bool TfmNotaFact::headerMayBeStored()
+{
+    if (!headerAwaitsFirstLine())
+        return true;
+    Dialogs::error(m_document->WithoutLinesMessage());
+    return false;
+}
+
 void TfmNotaFact::tblMaestroBeforePost(data::Dataset& dataset)
 {
-    if (dataset.state() == data::DatasetState::Insert && !m_headerWrittenByLine) {
-        Dialogs::error(m_document->WithoutLinesMessage());
+    if (!headerMayBeStored())
         throw data::OperationAborted();
-    }
     LineDocumentForm::tblMaestroBeforePost(dataset);
 }
 

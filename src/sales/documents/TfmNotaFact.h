@@ -259,6 +259,14 @@ protected:
     void RenameCaptions(std::initializer_list<std::pair<const char*, const char*>> names);
     // The grid's columns at these places take what is typed in capitals.
     void UpperCaseColumns(std::initializer_list<int> columns);
+    // The lines' calculated values at the grid's end, read-only: subtotal,
+    // discount, VAT, total and profit.
+    void AddLineValueColumns();
+    // A button of the header panel (caption "..." for a search), hint its
+    // tooltip, click run as a command. It takes no focus: the keyboard
+    // walks the header's boxes alone.
+    QToolButton* HeaderButton(const char* name, const QString& hint, const std::function<void()>& click,
+                              const QString& caption = QStringLiteral("..."));
     // A key of the instalment plan (Ctrl+I, Ctrl+U, Ctrl+D), which a
     // document without one leaves to the line form's own handling.
     static bool IsInstalmentKey(const QKeyEvent* event);
@@ -268,8 +276,14 @@ protected:
     void tblMaestroBeforeInsert(data::Dataset& dataset) override;
     void tblMaestroNewRecord(data::Dataset& dataset) override;
     // A document is stored with its first line (PostDetailLine), never
-    // alone: any other post of a header being entered (a move, a search,
-    // a tab's change) is refused with the core's WithoutLinesMessage.
+    // alone: whether the header shown is being entered and no line's unit
+    // is writing it, so that a save of it now would store it alone.
+    bool headerAwaitsFirstLine() const;
+    // The guard of every save of the header: refused (false), with the
+    // core's WithoutLinesMessage, while the header awaits its first line.
+    bool headerMayBeStored();
+    // Any post of a header being entered other than its line's (a move, a
+    // search, a tab's change) passes the guard.
     void tblMaestroBeforePost(data::Dataset& dataset) override;
     void tblMaestroAfterPost(data::Dataset& dataset) override;
     // The header being entered comes back as typed after its line's unit

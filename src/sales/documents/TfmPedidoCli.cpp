@@ -156,11 +156,7 @@ TfmPedidoCli::TfmPedidoCli(QWidget* owner) : TfmNotaFact(owner)
     dbgDetalle->addColumn(QStringLiteral("PODSPDC"), QStringLiteral("% Descto"));
     dbgDetalle->addColumn(QStringLiteral("PIVAPDC"), QStringLiteral("% IVA"));
     dbgDetalle->addColumn(kDispatched, QStringLiteral("Despachado"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("VLRBRUTO"), QStringLiteral("SubTotal"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("VLRDSCTO"), QStringLiteral("Descto"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("VLRIVA"), QStringLiteral("I.V.A"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("VLRNETO"), QStringLiteral("TOTAL"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("UTILIDAD"), QStringLiteral("% Ut."), 0, true);
+    AddLineValueColumns();
     UpperCaseColumns({0, 2});
     connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { runCommand([this] { dbgDetalleColEnter(); }); });

@@ -85,18 +85,9 @@ TfmRemision::TfmRemision(QWidget* owner)
     pgcControl->setTabText(pgcControl->indexOf(tbsDatos), QString::fromUtf8("Detalle Remisión"));
     pgcControl->setTabText(pgcControl->indexOf(tbsGrid), QStringLiteral("Remisiones"));
     auto* header = static_cast<QGridLayout*>(pnlCabecera->layout());
-    auto button = [this](const char* name, const QString& hint, const std::function<void()>& click) {
-        auto* b = new QToolButton(pnlCabecera);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QStringLiteral("..."));
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, click] { runCommand(click); });
-        return b;
-    };
-    sbSrchPed = button("sbSrchPed", QStringLiteral("Buscar Pedido"), [this] { sbSrchPedClick(); });
-    sbRemiPdc = button("sbRemiPdc", QStringLiteral("Remisionar Pedido"), [this] { RemitWholeOrder(); });
-    sbRemiPdc->setText(QStringLiteral("Remisionar Pedido"));
+    sbSrchPed = HeaderButton("sbSrchPed", QStringLiteral("Buscar Pedido"), [this] { sbSrchPedClick(); });
+    sbRemiPdc = HeaderButton("sbRemiPdc", QStringLiteral("Remisionar Pedido"), [this] { RemitWholeOrder(); },
+                             QStringLiteral("Remisionar Pedido"));
     header->addWidget(sbSrchPed, 2, 2);
     header->addWidget(sbRemiPdc, 2, 8);
 
@@ -112,11 +103,7 @@ TfmRemision::TfmRemision(QWidget* owner)
     dbgDetalle->addColumn(QStringLiteral("VUVTREM"), QStringLiteral("V. Unitario"));
     dbgDetalle->addColumn(QStringLiteral("PDESREM"), QStringLiteral("% Descto"));
     dbgDetalle->addColumn(QStringLiteral("PIVAREM"), QStringLiteral("% IVA"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("VLRBRUTO"), QStringLiteral("SubTotal"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("VLRDSCTO"), QStringLiteral("Descto"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("VLRIVA"), QStringLiteral("I.V.A"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("VLRNETO"), QStringLiteral("TOTAL"), 0, true);
-    dbgDetalle->addColumn(QStringLiteral("UTILIDAD"), QStringLiteral("% Ut."), 0, true);
+    AddLineValueColumns();
     UpperCaseColumns({0, 2});
     // The number edit warns of a number its series would take in use.
     connect(dedNumber, &QLineEdit::editingFinished, this, [this] {
@@ -554,15 +541,7 @@ void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
             refuse(kRemissionOrderLineDoneMessage);
         refuse(kRemissionNotInOrderMessage);
     };
-    dataset.fieldByName(QStringLiteral("CDGOINV"))->onChange = [this](data::Field& f) {
-        if (tblDetalle->state() != data::DatasetState::Insert)
-            return;
-        const QString item = f.asString().trimmed();
-        data::Table items(dmGlobal->AdsLocal());
-        items.setTableName(QStringLiteral("TBLINVCB"));
-        items.open();
-        if (!items.locate(QStringLiteral("CDGOINV"), item))
-            return;
+    WhenLineItemChanges(dataset, [this](const QString& item, data::Table& items) {
         const std::pair<const char*, const char*> copied[] = {{"CDGOIVA", "CDGOIVA"},
                                                               {"DESCREM", "DESCMIN"},
                                                               {"REFEREM", "REFEMIN"},
@@ -589,7 +568,7 @@ void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
             return;
         }
         orderLineOfItem(item, tblDetalle->fieldByName(QStringLiteral("SEQUREM"))->asString().trimmed());
-    };
+    });
     dataset.fieldByName(QStringLiteral("BODEREM"))->onValidate = [this](data::Field& f) {
         if (!f.asString().trimmed().isEmpty() && !TblBdgas->locate(QStringLiteral("CDGOWHS"), f.asString().trimmed()))
             refuse(QString::fromUtf8("Código de bodega errado!"));

@@ -20,6 +20,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <QSet>
 #include <memory>
 
@@ -424,6 +425,32 @@ bool locateRun(data::Table& t, int number)
     return t.locate(QStringLiteral("NUMPROC"), number);
 }
 
+// The run record's row, appended or put in edit, filled by fill and
+// posted; any failure cancels the row's change and goes on.
+void postRunRow(data::Table& t, const std::function<void()>& fill)
+{
+    try {
+        fill();
+        t.post();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
+}
+
+// The run record's write in a unit of its own; false, with the run log's
+// failure in outcome, when the unit fails.
+bool runLogUnit(data::Connection& connection, Outcome& outcome, const std::function<void()>& write)
+{
+    try {
+        data::UnitOfWork::run(*connection.store(), write);
+    } catch (const data::DataError& e) {
+        outcome = error(kRunLogFailure + QLatin1Char('\n') + e.message());
+        return false;
+    }
+    return true;
+}
+
 // The customers that have an invoice of the run already.
 QStringList invoicedCustomers(data::Connection& connection, const RunRecord& r)
 {
@@ -786,33 +813,26 @@ RunResult Run::execute()
     // The run record, in a unit of its own.
     if (!record) {
         RunRecord r;
-        try {
-            data::UnitOfWork::run(*m_connection.store(), [&] {
-                const QVariantMap top = firstRow(m_connection, QStringLiteral("SELECT MAX(NUMPROC) AS ULTIMO FROM TBLPROCE"), {});
-                r.number = top.value(QStringLiteral("ULTIMO")).isNull() ? 1 : top.value(QStringLiteral("ULTIMO")).toInt() + 1;
-                data::Table t(&m_connection);
-                t.setTableName(QStringLiteral("TBLPROCE"));
-                t.open();
-                t.append();
-                try {
-                    sales::set(t, QStringLiteral("NUMPROC"), r.number);
-                    sales::set(t, QStringLiteral("TIPPROC"), kRunPending);
-                    sales::set(t, QStringLiteral("FCHPROC"), context.periodStart);
-                    sales::set(t, QStringLiteral("FNTEFAC"), m_format.source);
-                    sales::set(t, QStringLiteral("PREFFAC"), m_prefix);
-                    sales::set(t, QStringLiteral("FECHFAC"), m_date);
-                    sales::set(t, QStringLiteral("DCTOS"), QString());
-                    sales::set(t, QStringLiteral("CDGO_FTO"), m_format.code);
-                    t.post();
-                } catch (...) {
-                    t.cancel();
-                    throw;
-                }
+        const bool written = runLogUnit(m_connection, result.outcome, [&] {
+            const QVariantMap top = firstRow(m_connection, QStringLiteral("SELECT MAX(NUMPROC) AS ULTIMO FROM TBLPROCE"), {});
+            r.number = top.value(QStringLiteral("ULTIMO")).isNull() ? 1 : top.value(QStringLiteral("ULTIMO")).toInt() + 1;
+            data::Table t(&m_connection);
+            t.setTableName(QStringLiteral("TBLPROCE"));
+            t.open();
+            t.append();
+            postRunRow(t, [&] {
+                sales::set(t, QStringLiteral("NUMPROC"), r.number);
+                sales::set(t, QStringLiteral("TIPPROC"), kRunPending);
+                sales::set(t, QStringLiteral("FCHPROC"), context.periodStart);
+                sales::set(t, QStringLiteral("FNTEFAC"), m_format.source);
+                sales::set(t, QStringLiteral("PREFFAC"), m_prefix);
+                sales::set(t, QStringLiteral("FECHFAC"), m_date);
+                sales::set(t, QStringLiteral("DCTOS"), QString());
+                sales::set(t, QStringLiteral("CDGO_FTO"), m_format.code);
             });
-        } catch (const data::DataError& e) {
-            result.outcome = error(kRunLogFailure + QLatin1Char('\n') + e.message());
+        });
+        if (!written)
             return result;
-        }
         r.state = kRunPending;
         r.source = m_format.source;
         r.prefix = m_prefix;
@@ -850,13 +870,9 @@ RunResult Run::execute()
             if (!locateRun(t, record->number))
                 sales::refuse(kRunLogFailure);
             t.edit();
-            try {
+            postRunRow(t, [&] {
                 sales::set(t, QStringLiteral("DCTOS"), QStringList(numbers + QStringList{number}).join(QLatin1Char(',')));
-                t.post();
-            } catch (...) {
-                t.cancel();
-                throw;
-            }
+            });
             if (m_s.insideInvoice)
                 m_s.insideInvoice(index, code);
         });
@@ -878,24 +894,15 @@ RunResult Run::execute()
             m_s.progress(index, int(pending.size()));
     }
     result.numbers = numbers;
-    try {
-        data::UnitOfWork::run(*m_connection.store(), [&] {
-            data::Table t(&m_connection);
-            if (!locateRun(t, record->number))
-                return;
-            t.edit();
-            try {
-                sales::set(t, QStringLiteral("TIPPROC"), kRunFinished);
-                t.post();
-            } catch (...) {
-                t.cancel();
-                throw;
-            }
-        });
-    } catch (const data::DataError& e) {
-        result.outcome = error(kRunLogFailure + QLatin1Char('\n') + e.message());
+    const bool finished = runLogUnit(m_connection, result.outcome, [&] {
+        data::Table t(&m_connection);
+        if (!locateRun(t, record->number))
+            return;
+        t.edit();
+        postRunRow(t, [&] { sales::set(t, QStringLiteral("TIPPROC"), kRunFinished); });
+    });
+    if (!finished)
         return result;
-    }
     result.outcome.done = true;
     return result;
 }

@@ -668,6 +668,9 @@ void TfmFactInv::WarehouseValidate(data::Field& field)
 
 void TfmFactInv::QuantityValidate(data::Field& field)
 {
+    // The annulment zeroes the quantity of every stored line.
+    if (document().detailEditAllowed)
+        return;
     if (factText(*tblDetalle, "BODEFAC").isEmpty()) {
         Dialogs::error(kNoWarehouseChosenMessage);
         throw data::OperationAborted();
@@ -701,7 +704,7 @@ void TfmFactInv::QuantityValidate(data::Field& field)
 
 void TfmFactInv::PriceValidate(data::Field& field)
 {
-    if (!document().params.CostControl)
+    if (!document().params.CostControl || document().detailEditAllowed)
         return;
     const QString refusal = rules::PriceRefusal(field.asFloat(), rate(), lineUnitCost());
     if (!refusal.isEmpty()) {
@@ -740,8 +743,9 @@ void TfmFactInv::LineCalcFields(data::Dataset& d)
 
 void TfmFactInv::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    // The line's cost as the invoice keeps it.
-    factSet(dataset, "COSTFAC", lineUnitCost());
+    // The line's cost as the invoice keeps it (an annulled line's is 0).
+    if (!document().detailEditAllowed)
+        factSet(dataset, "COSTFAC", lineUnitCost());
     InvoiceWindow::tblDetalleBeforePost(dataset);
 }
 

@@ -410,6 +410,16 @@ void InvoiceWindow::tblDetalleBeforeInsert(data::Dataset& dataset)
 
 void InvoiceWindow::tblDetalleBeforePost(data::Dataset& dataset)
 {
+    // A line the core zeroes while it annuls the invoice keeps what the
+    // core wrote (its discount stays) and passes only the core's checks.
+    if (document().detailEditAllowed) {
+        if (const QString refusal = invoice().LineRefusal(SessionPostingContext()); !refusal.isEmpty()) {
+            Dialogs::error(refusal);
+            throw data::OperationAborted();
+        }
+        TfmNotaFact::tblDetalleBeforePost(dataset);
+        return;
+    }
     // The line's figures as the invoice keeps them, then every check before
     // the first write: the core's, the customer's credit line.
     const ServiceInvoice::LineFigures f = LineFiguresOf(dataset);

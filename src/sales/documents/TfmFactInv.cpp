@@ -647,6 +647,9 @@ void TfmFactInv::WarehouseValidate(data::Field& field)
 
 void TfmFactInv::QuantityValidate(data::Field& field)
 {
+    // The annulment zeroes the quantity of every stored line.
+    if (document().detailEditAllowed)
+        return;
     CheckItemLineQuantity(field);
     const QString item = factText(*tblDetalle, "CDGOINV");
     const InvoiceLineStock stock = rules::LineStock(document(), item, factText(*tblDetalle, "BODEFAC"), field.asFloat(),
@@ -673,7 +676,7 @@ void TfmFactInv::QuantityValidate(data::Field& field)
 
 void TfmFactInv::PriceValidate(data::Field& field)
 {
-    if (!document().params.CostControl)
+    if (!document().params.CostControl || document().detailEditAllowed)
         return;
     const QString refusal = rules::PriceRefusal(field.asFloat(), rate(), lineUnitCost());
     if (!refusal.isEmpty()) {
@@ -712,8 +715,9 @@ void TfmFactInv::LineCalcFields(data::Dataset& d)
 
 void TfmFactInv::tblDetalleBeforePost(data::Dataset& dataset)
 {
-    // The line's cost as the invoice keeps it.
-    factSet(dataset, "COSTFAC", lineUnitCost());
+    // The line's cost as the invoice keeps it (an annulled line's is 0).
+    if (!document().detailEditAllowed)
+        factSet(dataset, "COSTFAC", lineUnitCost());
     InvoiceWindow::tblDetalleBeforePost(dataset);
 }
 

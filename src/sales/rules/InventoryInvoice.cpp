@@ -455,8 +455,11 @@ InventoryInvoice::InventoryInvoice(data::Connection* connection, const Tables& t
 
 QString InventoryInvoice::LineRefusal(const PostingContext& context)
 {
-    QString refusal = InventoryInvoiceRules::ValidateInvoiceLine(*this, zone(), false, shortageAccepted);
-    if (!refusal.isEmpty())
+    // An annulment zeroes the stored lines: no quantity, price, cost or
+    // stock is asked of them then, only their accounts.
+    const bool annulling = detailEditAllowed;
+    QString refusal = InventoryInvoiceRules::ValidateInvoiceLine(*this, zone(), annulling, shortageAccepted);
+    if (!refusal.isEmpty() || annulling)
         return refusal;
     // A line being typed counts its own units; a stored one is among the
     // invoice's saved lines already.

@@ -581,6 +581,8 @@ bool SalesDocument::PostSalesLineStock(int mode, double quantity, double value, 
     // The cost the journal read for this line a moment ago, when it did.
     if (mode == 1)
         line.cost = std::exchange(m_preparedCost, std::nullopt);
+    else if (deletingLines)
+        line.claimedRows = &m_claimedStockRows;
     zav::PostSalesLineStock(*m_stock, stockTables(), mode, line, context);
     return true;
 }
@@ -1370,6 +1372,11 @@ void SalesDocument::UpdateCustomerStatistics(PostingSign sign, const PostingCont
 void SalesDocument::ReleaseDocumentNumber(const PostingContext& context)
 {
     Q_UNUSED(context)
+    // A posted invoice was issued to its customer: its number stays taken
+    // when the invoice is deleted, so no later invoice ever carries it. One
+    // never posted was never issued, and its number may serve the next.
+    if (m_kind.invoiceHeader() && m_deletedWasPosted)
+        return;
     zav::ReleaseDocumentNumber(opened(own(QStringLiteral("TBLFTEHI"))), source(), numberingKind(), number(),
                                prefix());
 }
@@ -2163,6 +2170,7 @@ struct WholeLinesRun
 bool SalesDocument::DeleteDocumentLines(const PostingContext& context)
 {
     const WholeLinesRun run(*this);
+    m_claimedStockRows.clear();
     data::Table& lines = opened(*m_lines);
     try {
         for (lines.first(); !lines.isEmpty(); lines.first()) {
@@ -2201,6 +2209,7 @@ bool SalesDocument::DeleteDocumentLines(const PostingContext& context)
 bool SalesDocument::AnnulDocumentLines(const PostingContext& context)
 {
     const WholeLinesRun run(*this);
+    m_claimedStockRows.clear();
     data::Table& lines = opened(*m_lines);
     try {
         for (lines.first(); !lines.eof(); lines.next()) {
@@ -2318,6 +2327,7 @@ bool SalesDocument::AnnulDocumentJournal(const QString& source, const QString& p
 bool SalesDocument::DeleteDocumentRows(const PostingContext& context)
 {
     const bool posted = IsPosted();
+    m_deletedWasPosted = posted;
     const QString src = source(), pre = prefix(), num = number();
     orderNumber = headerText(m_kind.headerOrderField).trimmed();
     struct Deleting

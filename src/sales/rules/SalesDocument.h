@@ -42,6 +42,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -548,7 +549,8 @@ public:
     // Every line and concept deleted or zeroed.
     virtual bool DeleteDocumentLines(const PostingContext& context);
     virtual bool AnnulDocumentLines(const PostingContext& context);
-    // Gives the document's number back when it was the last one taken.
+    // Gives the document's number back when it was the last one taken; a
+    // posted invoice's (DeleteDocumentRows tells) never.
     virtual void ReleaseDocumentNumber(const PostingContext& context);
     // Writes an automatic customer-order line (and its order).
     virtual void CreateCustomerOrder(const AutomaticOrderLine& line, const PostingContext& context);
@@ -687,6 +689,11 @@ private:
     mutable std::unique_ptr<RunCache> m_cache;
     // The cost the journal read for the line about to leave stock.
     std::optional<double> m_preparedCost;
+    // The document DeleteDocumentRows took was posted.
+    bool m_deletedWasPosted = false;
+    // The stock rows of the journal the lines of a whole delete or
+    // annulment came back from so far: each line takes its own.
+    QSet<qint64> m_claimedStockRows;
     // While the save writes its journal, the ledger histories of the lines
     // that name no customer or supplier, summed by what they post into and
     // posted once the journal is written, in the same unit.

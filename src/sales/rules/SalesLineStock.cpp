@@ -13,7 +13,9 @@
 #include "sales/rules/SalesDocument.h"
 #include "sales/rules/SalesRules_p.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zav {
 
@@ -37,14 +39,15 @@ bool sameQuantity(double a, double b, const PostingContext& context)
 // debits of its stock row, named by the document, item, warehouse, order
 // and the order line's sequence; the consumption-tax row beside it is the
 // tax's, which the cost of sales pays. found false when the line has no
-// such row.
+// such row. With claimed rows, the line takes one row not claimed yet
+// (of its own quantity first) and claims it.
 double journalCost(data::Connection& connection, const SalesStockLine& line, bool* found)
 {
     data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT COUNT(*) AS FILAS, SUM(VRCRMVK) AS CREDITOS, SUM(VRDBMVK) AS DEBITOS "
+    q.setSql(QStringLiteral("SELECT RECNO, CANSMVI, VRCRMVK, VRDBMVK "
                             "FROM TBLKONTR WHERE FNTEMVK = :source AND PREFMVK = :prefix AND CBTEMVK = :number "
                             "AND CDGOINT = :item AND BODEMVI = :warehouse AND NPEDMVI = :ord "
-                            "AND NUCJMVK = :sequence AND ORITMVK = :origin AND DESCMVK <> :tax"));
+                            "AND NUCJMVK = :sequence AND ORITMVK = :origin AND DESCMVK <> :tax ORDER BY RECNO"));
     q.bind(QStringLiteral("tax"), kConsumptionTaxDescription);
     q.bind(QStringLiteral("source"), line.source);
     q.bind(QStringLiteral("prefix"), line.prefix);
@@ -55,12 +58,33 @@ double journalCost(data::Connection& connection, const SalesStockLine& line, boo
     q.bind(QStringLiteral("sequence"), line.sequence.trimmed());
     q.bind(QStringLiteral("origin"), line.origin);
     q.open();
-    *found = !q.eof() && q.fieldByName(QStringLiteral("FILAS"))->asInteger() > 0;
-    const double cost = *found ? q.fieldByName(QStringLiteral("CREDITOS"))->asFloat() -
-                                     q.fieldByName(QStringLiteral("DEBITOS"))->asFloat()
-                               : 0.0;
+    struct Row
+    {
+        qint64 recno;
+        double quantity;
+        double cost;
+    };
+    std::vector<Row> rows;
+    for (; !q.eof(); q.next())
+        rows.push_back({q.field(0)->value().toLongLong(), q.field(1)->asFloat(), q.field(2)->asFloat() - q.field(3)->asFloat()});
     q.close();
-    return cost;
+    *found = !rows.empty();
+    if (!line.claimedRows) {
+        double cost = 0;
+        for (const Row& r : rows)
+            cost += r.cost;
+        return cost;
+    }
+    const auto unclaimed = [&line](const Row& r) { return !line.claimedRows->contains(r.recno); };
+    auto pick = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
+        return unclaimed(r) && std::abs(r.quantity - line.quantity) < 0.0000001;
+    });
+    if (pick == rows.end())
+        pick = std::find_if(rows.begin(), rows.end(), unclaimed);
+    if (pick == rows.end())
+        return 0.0;
+    line.claimedRows->insert(pick->recno);
+    return pick->cost;
 }
 
 // The warehouse's units still expected on the order: lowered by the sale

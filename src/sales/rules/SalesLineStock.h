@@ -12,12 +12,14 @@
 // the item carries is credited on a row of its own and paid by the cost of
 // sales), and a reversal brings back what the line's stock row took out
 // (its credits, found by document, item, warehouse, order and the order
-// line's sequence), else quantity x unit cost.
+// line's sequence; of several such rows, one per line, the one of the
+// line's quantity first), else quantity x unit cost.
 //
 // Runs in the caller's unit of work and follows the posting contract of
 // frame/posting/HistoryPosting.h. The closing period moves no stock.
 #include "frame/core/DocumentCodes.h"
 
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -49,6 +51,12 @@ struct SalesStockLine
     // The cost when the caller read it already: mode 1 what leaves
     // (SalesLineCost), mode 2 what the line's journal rows took out.
     std::optional<double> cost;
+    // Mode 2 while the whole document comes back: the journal's stock rows
+    // its earlier lines were given. Each row then serves one line, so two
+    // lines of one item, warehouse and order line come back at what each
+    // took out, not each at what both did. Without it every matching row
+    // counts (the line is the only one of its kind).
+    QSet<qint64>* claimedRows = nullptr;
     // Stock coming back (mode 2) sets the month's average cost again; goods
     // a customer held on consignment come back at the cost they left with.
     bool averageOnReturn = true;

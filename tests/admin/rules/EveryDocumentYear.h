@@ -83,8 +83,9 @@ inline constexpr int kYear = 2024;
 //   to the document's value (the recalculation follows the posting's rule).
 inline constexpr bool kReturnsOfCreditInvoices = false;
 // - deleting or annulling a posted invoice with two lines of one item in one
-//   warehouse brings each line's value back twice into the stock.
-inline constexpr bool kUndoInvoicesRepeatingAnItem = false;
+//   warehouse brought each line's value back twice into the stock (each line
+//   now comes back at the cost it left with: on).
+inline constexpr bool kUndoInvoicesRepeatingAnItem = true;
 // - deleting a posted remission that made its own order leaves its lines'
 //   VAT as value out on its order lines.
 inline constexpr bool kDeletePostedOwnOrderRemissions = false;

@@ -215,6 +215,36 @@ TEST_F(InventoryInvoiceWindowTest, ATypedInvoiceWritesItsOwnOrderAndPostsOnlyWhe
     EXPECT_EQ(dialogs.texts(), QStringList{kInvoiceClosedMessage}) << told();
 }
 
+TEST_F(InventoryInvoiceWindowTest, ASavedInvoiceIsAnnulledFromItsButtonAndItsStockComesBack)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("300"));
+    KeyTyping::press(Qt::Key_Escape);
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(form->InvoicePosted()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU FROM TBLINVHB WHERE CDGOINV = 'A'")), QStringLiteral("8"));
+
+    // "Anular Factura": one question, then the lines, journal and header at
+    // zero, the stock back, the number kept.
+    dialogs.clear();
+    dialogs.reply(Yes);
+    form->ToolButton1->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8("Está seguro que desea Anular el Documento?")}) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CBTEFAC, DETFAC, SUBTFAC, VTIVFAC, COSTFAC FROM TBLFACCB")),
+              QStringLiteral("100001|Anulado|0|0|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CANSFAC, VTVTFAC, COSTFAC FROM TBLFACIT")), QStringLiteral("0|0|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK), SUM(VRCRMVK) FROM TBLKONTR")), QStringLiteral("0|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB WHERE CDGOINV = 'A'")), QStringLiteral("10|1000"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3")), QStringLiteral("1"));
+    EXPECT_TRUE(form->LblAnulada->isVisible()) << told();
+}
+
 TEST_F(InventoryInvoiceWindowTest, AStoredInvoiceKeepsTheNumberItTookWhateverIsTypedOverIt)
 {
     // Its number taken with its first line, the invoice is saved after

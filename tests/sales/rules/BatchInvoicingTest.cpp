@@ -88,6 +88,23 @@ protected:
 
     double amount(const QString& sql, const QVariantList& values = {}) { return c.value(sql, values).toDouble(); }
     int count(const QString& sql, const QVariantList& values = {}) { return c.value(sql, values).toInt(); }
+    // The counter a run numbers its invoices with: source FV by month (the
+    // inventory format), FA by year (the service format).
+    int invoiceCounter(const QString& source)
+    {
+        return count("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = ? AND MES = ?",
+                     {source, source == QLatin1String("FV") ? 3 : 13});
+    }
+    // Posted, a run's invoices were issued: taken back, they leave their
+    // numbers taken (the counter stays at the last); it is then set back
+    // for the comparison with the company as it was.
+    void expectNumbersKept(const QString& source, const QString& last, int counterBefore)
+    {
+        EXPECT_EQ(invoiceCounter(source), last.mid(1).toInt());
+        c.execute(QStringLiteral("UPDATE ") + c.physical(QStringLiteral("TBLFTEHI")) +
+                      QStringLiteral(" SET ULTFTE1 = ? WHERE CDGOFTE = ? AND MES = ?"),
+                  {counterBefore, source, source == QLatin1String("FV") ? 3 : 13});
+    }
 
     // Every live row of the tables, sorted; history rows of zeros left out
     // (a reversal keeps the row it made, at zero).
@@ -387,6 +404,7 @@ TEST_F(BatchInvoicingTest, ARunStoppedAtTheThirdCustomerIsCompletedOrTakenBack)
     for (bool complete : {true, false}) {
         SCOPED_TRACE(complete ? "completed" : "taken back");
         const std::string before = snapshot(everyTable());
+        const int counterBefore = invoiceCounter(QStringLiteral("FV"));
         const BI::RunResult stopped = run(QStringLiteral("INV"), [](BI::Settings& s) {
             s.insideInvoice = [](int index, const QString&) {
                 if (index == 2)
@@ -423,6 +441,7 @@ TEST_F(BatchInvoicingTest, ARunStoppedAtTheThirdCustomerIsCompletedOrTakenBack)
             const BI::Outcome undone = BI::UndoBatchRun(c.takeBack(), stopped.runNumber);
             ASSERT_TRUE(undone.done) << undone.message.toStdString();
         }
+        expectNumbersKept(QStringLiteral("FV"), complete ? record->numbers.last() : stopped.numbers.last(), counterBefore);
         EXPECT_EQ(difference(before, snapshot(everyTable())), "");
     }
 }
@@ -430,6 +449,7 @@ TEST_F(BatchInvoicingTest, ARunStoppedAtTheThirdCustomerIsCompletedOrTakenBack)
 TEST_F(BatchInvoicingTest, UndoSkipsAnInvoiceDeletedByHandAndStopsAtANo)
 {
     const std::string before = snapshot(everyTable());
+    const int counterBefore = invoiceCounter(QStringLiteral("FA"));
     const BI::RunResult r = run(QStringLiteral("SRV"));
     ASSERT_TRUE(r.outcome.done) << r.outcome.message.toStdString();
     // The last invoice deleted by hand, as the invoice window deletes it.
@@ -455,6 +475,7 @@ TEST_F(BatchInvoicingTest, UndoSkipsAnInvoiceDeletedByHandAndStopsAtANo)
     tb.confirm = {};
     ASSERT_TRUE(BI::UndoBatchRun(tb, r.runNumber).done);
     EXPECT_FALSE(BI::ReadRun(c.ts.connection(), r.runNumber));
+    expectNumbersKept(QStringLiteral("FA"), r.numbers.last(), counterBefore);
     EXPECT_EQ(difference(before, snapshot(everyTable())), "");
 }
 

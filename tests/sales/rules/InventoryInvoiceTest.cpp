@@ -191,9 +191,12 @@ TEST_F(InventoryInvoiceTest, EachSaveBalancesAndDeleteOrAnnulRestoresEveryTableO
             EXPECT_EQ(value("SELECT DETFAC FROM TBLFACCB WHERE CBTEFAC = ?", {number}).toString(), kAnnulledMark);
             for (const char* t : {"TBLKONTR", "TBLKONDC", "TBLFACCB", "TBLFACIT", "TBLFACAD"})
                 clear(QString::fromLatin1(t));
-            execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLFTEHI")) +
-                    QStringLiteral(" SET ULTFTE1 = 0"));
         }
+        // Posted, the invoice was issued: deleted or annulled, its number
+        // stays taken.
+        EXPECT_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3"), 1);
+        execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLFTEHI")) +
+                QStringLiteral(" SET ULTFTE1 = 0"));
         EXPECT_EQ(snapshot(everyTable()), before);
     }
 }
@@ -260,6 +263,9 @@ TEST_F(InventoryInvoiceTest, TheStockOfALineCountsTheInvoicesLinesAndIsCheckedAg
         int saved;     // lines saved before the refusal, -1: none refused
     } cases[] = {
         {"dos lineas de A sobre la existencia", {line("A", 6, 300, 100), line("A", 5, 300, 100)}, false, 1},
+        // The first line, which writes the header and takes the number, is
+        // checked as the others are.
+        {"la primera linea sobre la existencia", {line("A", 11, 300, 100)}, false, 0},
         {"la misma cantidad sola pasa", {line("A", 5, 300, 100)}, false, -1},
         {"articulo sin existencia en la bodega", {line("N", 1, 300, 100)}, false, 0},
         {"con existencias negativas", {line("A", 6, 300, 100), line("A", 5, 300, 100)}, true, -1},
@@ -284,6 +290,7 @@ TEST_F(InventoryInvoiceTest, TheStockOfALineCountsTheInvoicesLinesAndIsCheckedAg
         }
         EXPECT_EQ(refusal, c.saved < 0 ? QStringList{} : QStringList{kInvoiceStockShortMessage});
         EXPECT_EQ(value("SELECT COUNT(*) FROM TBLFACIT").toInt(), c.saved < 0 ? c.lines.size() : c.saved);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TBLFACCB").toInt(), c.saved == 0 ? 0 : 1);
     }
 
     // Another sale takes seven of A between the line and the save: the save
@@ -300,6 +307,76 @@ TEST_F(InventoryInvoiceTest, TheStockOfALineCountsTheInvoicesLinesAndIsCheckedAg
     EXPECT_EQ(invoice.PostInvoice(context).messages, QStringList{kInvoiceStockShortMessage + QStringLiteral(": A")});
     EXPECT_EQ(snapshot(everyTable()), before);
     EXPECT_FALSE(invoice.IsPosted());
+}
+
+TEST_F(InventoryInvoiceTest, ARefusedLineLeavesNothingInTheFiguresTheSavePosts)
+{
+    // A × 2 at 1,000 saved, then a line refused: the save posts the
+    // invoice as stored, 2,000 + 19 % VAT, below every withholding's base.
+    const struct
+    {
+        const char* name;
+        QVariantMap refused;
+        QString refusal;
+    } cases[] = {
+        {"existencia", line("A", 100, 1000, 100), kInvoiceStockShortMessage},
+        {"precio cero", line("A", 1, 0, 100), kPriceNotPositiveMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"TBLKONTR", "TBLKONDC", "TBLFACCB", "TBLFACIT", "TBLCLIFC"})
+            clear(QString::fromLatin1(t));
+        InventoryInvoice invoice(&connection());
+        invoice.params = invoicingParameters();
+        invoice.NewDocument(header());
+        ASSERT_TRUE(invoice.SaveInvoiceLine(line("A", 2, 1000, 100), context));
+        EXPECT_EQ(invoice.SaveInvoiceLine(c.refused, context).messages, QStringList{c.refusal});
+        EXPECT_EQ(invoice.DocumentTotal(), 2380);
+        const SalesOutcome posted = invoice.PostInvoice(context);
+        ASSERT_TRUE(posted) << told(posted);
+        EXPECT_EQ(rows("SELECT SUBTFAC, VTIVFAC FROM TBLFACCB"), QStringLiteral("2000|380"));
+        EXPECT_EQ(rows("SELECT SUM(VRDBMVK), SUM(VRCRMVK) FROM TBLKONTR"), QStringLiteral("2580|2580"));
+        EXPECT_EQ(rows("SELECT CDGOCTA, VRDBMVK FROM TBLKONTR WHERE CDGOCTA LIKE '1305%' OR CDGOCTA LIKE '1355%'"),
+                  QStringLiteral("1305|2380"));
+        EXPECT_EQ(amount("SELECT SUM(VALOMFC) FROM TBLCLIFC"), 2380);
+    }
+}
+
+// Two lines of one item and warehouse (A × 3 and × 2 at a unit cost of
+// 100 from 10 units worth 1,000; then × 4 and × 6, the last taking what
+// remains): a delete or an annulment brings each line back at the cost it
+// left with, and every stock figure is as before.
+TEST_F(InventoryInvoiceTest, TwoLinesOfOneItemComeBackEachAtTheCostItLeftWith)
+{
+    const struct
+    {
+        const char* name;
+        double first, second;
+        bool annul;
+    } cases[] = {
+        {"3 y 2, borrada", 3, 2, false},
+        {"3 y 2, anulada", 3, 2, true},
+        {"4 y 6, borrada", 4, 6, false},
+        {"4 y 6, anulada", 4, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = snapshot(postedTables());
+        InventoryInvoice invoice(&connection());
+        invoice.params = invoicingParameters();
+        invoice.NewDocument(header(QStringLiteral("C2")));
+        ASSERT_TRUE(invoice.SaveInvoiceLine(line("A", c.first, 1000, 100), context));
+        ASSERT_TRUE(invoice.SaveInvoiceLine(line("A", c.second, 1000, 100), context));
+        const SalesOutcome posted = invoice.PostInvoice(context);
+        ASSERT_TRUE(posted) << told(posted);
+        const SalesOutcome undone = c.annul ? invoice.Annul(context) : invoice.Delete(context);
+        ASSERT_TRUE(undone) << told(undone);
+        EXPECT_EQ(snapshot(postedTables()), before);
+        EXPECT_EQ(rows("SELECT SALDOU, SALDOV, MCRV03 FROM TBLINVHB WHERE CDGOINV = 'A'"),
+                  QStringLiteral("10|1000|0"));
+        for (const char* t : {"TBLKONTR", "TBLKONDC", "TBLFACCB", "TBLFACIT"})
+            clear(QString::fromLatin1(t));
+    }
 }
 
 TEST_F(InventoryInvoiceTest, DeleteAndAnnulAreRefusedWhileReturnsOrPaymentsHangOnTheInvoice)

@@ -1,5 +1,6 @@
 // The number a sales document takes with its first line, by the numbering
-// kind of its source, and gives back when it goes while it is the last one;
+// kind of its source, and gives back when it goes while it is the last one
+// (a posted invoice's never);
 // two users saving invoices of one source at once get consecutive numbers.
 #include "sales/rules/SalesDocument.h"
 
@@ -114,6 +115,16 @@ TEST_F(SalesNumberingTest, DeletingGivesTheNumberBackOnlyWhenItIsTheLastOne)
     // Unposted documents leave nothing behind them.
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLFACIT").toInt(), 1);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLKONTR").toInt(), 0);
+
+    // Posted, the invoice was issued: deleted, it keeps its number taken,
+    // and the next invoice takes a new one.
+    third.params = invoicingParameters();
+    ASSERT_TRUE(third.PostDocument(SalesPostingSwitches::InventoryInvoice(QStringLiteral("02"), third.params), context));
+    ASSERT_TRUE(third.DeleteDocument(context));
+    EXPECT_EQ(counter(QStringLiteral("FV"), 3), 2);
+    TestInvoice fourth(&connection());
+    ASSERT_TRUE(newInvoice(fourth, QStringLiteral("FV"), QStringLiteral("1")));
+    EXPECT_EQ(fourth.number(), QStringLiteral("100003"));
 }
 
 // --- Two users at once ------------------------------------------------------------------

@@ -304,20 +304,18 @@ TEST_F(SalesPostingTest, EachVoucherBalancesAndDeleteOrAnnulRestoresEveryTable)
             EXPECT_GT(value("SELECT COUNT(*) FROM TBLKONTR WHERE CBTEMVK = ?", {number}).toInt(), 0);
             EXPECT_EQ(value("SELECT BENEDCT FROM TBLKONDC WHERE CBTEDCT = ?", {number}).toString(),
                       kAnnulledVoucherMark);
-            // The number stays taken.
-            EXPECT_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3"),
-                      number.mid(1).toDouble());
             // An annulled document is neither annulled nor deleted again.
             EXPECT_FALSE(invoice.AnnulDocument(context));
             EXPECT_FALSE(invoice.DeleteDocument(context));
             EXPECT_EQ(snapshot(postedTables()), before);
             for (const char* t : {"TBLKONTR", "TBLKONDC", "TBLFACCB", "TBLFACIT", "TBLFACAD"})
                 clear(QString::fromLatin1(t));
-            execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLFTEHI")) + QStringLiteral(" SET ULTFTE1 = 0"));
-        } else {
-            // The last number of the source is given back.
-            EXPECT_EQ(snapshot(documentTables()), documentsBefore);
         }
+        // Posted, the invoice was issued: annulled or deleted, its number
+        // stays taken; deleted, nothing else of it stays.
+        EXPECT_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3"), number.mid(1).toDouble());
+        execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLFTEHI")) + QStringLiteral(" SET ULTFTE1 = 0"));
+        EXPECT_EQ(snapshot(documentTables()), documentsBefore);
         if (c.noVatCodes)
             vatCodes();
     }

@@ -171,6 +171,12 @@ TEST_F(ServiceInvoiceTest, EachInvoicePostsToItsAccountsBalancesAndLeavesNothing
                 const SalesOutcome deleted = invoice.DeleteDocument(context);
                 ASSERT_TRUE(deleted) << deleted.messages.join('|').toStdString();
                 EXPECT_EQ(snapshot(postedTables()), before);
+                // Posted, the invoice was issued: deleted, it leaves its
+                // number taken and nothing else.
+                EXPECT_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3"),
+                          number.mid(1).toDouble());
+                execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLFTEHI")) +
+                        QStringLiteral(" SET ULTFTE1 = ULTFTE1 - 1 WHERE CDGOFTE = 'FV' AND MES = 3"));
                 EXPECT_EQ(snapshot(documentTables()), documentsBefore);
             }
         }

@@ -892,12 +892,15 @@ void KeyWalk::pollModal()
     if (m_stopped || m_delivering.isEmpty())
         return;
     schedulePoll();
-    if (m_settling)
-        return;
     QWidget* top = QApplication::activePopupWidget();
     if (!top)
         top = QApplication::activeModalWidget();
     if (!top || !top->isVisible())
+        return;
+    // While the work queued for a modal window is done, that window waits;
+    // a box the work itself opens (a check run as the focus leaves a row)
+    // is answered like any other, or its loop would never end.
+    if (m_settling && top == m_settlingWindow)
         return;
     for (const QPointer<QWidget>& w : std::as_const(m_delivering))
         if (w == top)
@@ -938,6 +941,7 @@ void KeyWalk::pollModal()
     // is done before the next is chosen; the window may close meanwhile.
     {
         const QScopedValueRollback<bool> settling(m_settling, true);
+        const QScopedValueRollback<QPointer<QWidget>> settlingWindow(m_settlingWindow, top);
         QApplication::processEvents();
     }
     const QWidget* still = QApplication::activePopupWidget() ? QApplication::activePopupWidget()

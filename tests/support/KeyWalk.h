@@ -201,6 +201,7 @@ private:
     int m_endCancels = 0;
     bool m_pollPosted = false;
     bool m_settling = false;
+    QPointer<QWidget> m_settlingWindow;
     QPointer<QWidget> m_modal;
     bool m_stopped = false;
     bool m_working = true;

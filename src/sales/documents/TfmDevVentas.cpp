@@ -249,18 +249,6 @@ void TfmDevVentas::tblMaestroAfterOpen(data::Dataset& dataset)
         tblMaestro->fieldByName(QStringLiteral("ZONA"))
             ->setValue(TblClientes->fieldByName(QStringLiteral("ZONAMCL"))->value());
     };
-    dataset.fieldByName(QStringLiteral("CDGOLIN"))->onChange = [this](data::Field& f) {
-        if (!tblMaestro->isEditing())
-            return;
-        data::Table lines(dmGlobal->AdsLocal());
-        lines.setTableName(QStringLiteral("TBLCLILC"));
-        lines.open();
-        tblMaestro->fieldByName(QStringLiteral("TIPOLIN"))
-            ->setValue(lines.lookup(QStringLiteral("CDGOCLI;CDGOLIN"),
-                                    QVariantList{tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString().trimmed(),
-                                                 f.asString().trimmed()},
-                                    QStringLiteral("TIPLMLC")));
-    };
     // An invoice typed into the header: one with lines the customer can
     // still return; its order, salesman and zone come with it.
     dataset.fieldByName(kDevInvoice)->onValidate = [this](data::Field& f) {

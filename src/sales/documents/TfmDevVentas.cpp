@@ -54,6 +54,7 @@ TfmDevVentas::TfmDevVentas(QWidget* owner)
 {
     setObjectName(QStringLiteral("fmDevVentas"));
     setWindowTitle(QString::fromUtf8("Devolución por Ventas"));
+    customerGivesPaymentForm = false;
     TblConcAdi->setTableName(QStringLiteral("TBLDEVAD"));
     TblConcAdi->setIndexName(QStringLiteral("DEVOLUCION"));
     TblConcAdi->setMasterFields(QStringLiteral("FUENTE;PREFIJO;CBNTE"));

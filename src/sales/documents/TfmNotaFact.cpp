@@ -597,7 +597,7 @@ void TfmNotaFact::HeaderTermsChange(data::Field* field)
     const QString name = field->fieldName().toUpper();
     const QString customer = factText(*tblMaestro, "CDGOCLI");
     if (name == kCustomer) {
-        data::Field* paymentForm = writable("CDGOLIN");
+        data::Field* paymentForm = customerGivesPaymentForm ? writable("CDGOLIN") : nullptr;
         if (!paymentForm)
             return;
         const QString chosen =

@@ -576,19 +576,21 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WindowRulesParityTest, ::testing::ValuesIn(kKind
 // --- The payment form ----------------------------------------------------------
 
 // A kind whose header has a payment form: its window and the boxes typed
-// before it, the customer last.
+// before it, the customer last; whether the customer gives it (a return's
+// is picked).
 struct PaymentHeader
 {
     const char* kind;
     const char* window;
     QList<std::pair<const char*, QString>> boxes;
+    bool customerGives = true;
 };
 
 const PaymentHeader kPaymentHeaders[] = {
     {"FacturaInventario", "TfmFactInv", {{"dedFnte", "fv"}, {"dedNumber", "1"}, {"dedCust", "c1"}}},
     {"FacturaRemisiones", "TfmFactRemision", {{"dedFnte", "fv"}, {"dedNumber", "1"}, {"dedCust", "c1"}}},
     {"FacturaServicios", "TfmFactServ", {{"dedFnte", "fv"}, {"dedNumber", "1"}, {"dedCust", "c1"}}},
-    {"Devolucion", "TfmDevVentas", {{"dedFnte", "dv"}, {"dedNumber", "1"}, {"dedCust", "c2"}}},
+    {"Devolucion", "TfmDevVentas", {{"dedFnte", "dv"}, {"dedNumber", "1"}, {"dedCust", "c2"}}, false},
     {"Pedido", "TfmPedidoCli", {{"dedCust", "c1"}}},
 };
 
@@ -626,14 +628,15 @@ TEST_P(PaymentFormTyping, TheCustomerTypedGivesHisCreditLinesAndEachItsKindAndDu
     const data::Field* due = form->tblMaestro->findField(QStringLiteral("VCTOMFC"));
     const struct
     {
-        const char* typed; // nothing: what the customer gave
+        const char* typed; // nothing: what the customer gave (typed when he gives none)
         const char* line;
         const char* kind;
         int days;
     } choices[] = {{"", "01", "02", 30}, {"04", "04", "03", 90}, {"01", "01", "02", 30}};
+    EXPECT_EQ(factText(*form->tblMaestro, "CDGOLIN"), kind->customerGives ? QStringLiteral("01") : QString());
     for (const auto& c : choices) {
         SCOPED_TRACE(c.line);
-        KeyTyping::type(QString::fromLatin1(c.typed));
+        KeyTyping::type(QString::fromLatin1(*c.typed || kind->customerGives ? c.typed : c.line));
         EXPECT_EQ(form->dblcbPago->currentText(), QString::fromLatin1(c.line)) << told();
         EXPECT_EQ(factText(*form->tblMaestro, "CDGOLIN") + u'|' + factText(*form->tblMaestro, "TIPOLIN"),
                   QString::fromLatin1(c.line) + u'|' + QString::fromLatin1(c.kind));

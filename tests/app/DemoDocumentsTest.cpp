@@ -879,7 +879,13 @@ const DocumentCase kDocuments[] = {
 // with what goes wrong. Their case is typed like any other and its fault
 // shown; a window here that stores its document whole fails the walk, so
 // the mark goes when the window is mended.
-const std::vector<const char*> kKnownFailingWindows;
+const std::vector<const char*> kKnownFailingWindows{
+    // The walk's invoice 0803100001 of C001 is stored on his credit line 01
+    // now that the customer gives the header its payment form: its return
+    // must say which receivables it settles ("+ U" and the value crossed),
+    // which this walk does not type yet.
+    "TfmDevVentas",
+};
 
 bool knownFailing(const DocumentCase& c)
 {

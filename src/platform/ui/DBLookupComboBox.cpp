@@ -38,6 +38,13 @@ void DBLookupComboBox::setListSource(data::DataSource* source)
             if (!CursorTrip::running())
                 refreshList();
         });
+        // A list that follows a master (the customer's credit lines) holds
+        // other rows once the master's row or its linking fields change: it
+        // is read again then, not on every move of its own cursor.
+        connect(source, &data::DataSource::dataChanged, this, [this] {
+            if (!CursorTrip::running() && masterKey() != m_readForMaster)
+                refreshList();
+        });
         connect(source, &QObject::destroyed, this, [this] { m_listSource = nullptr; });
     }
     refreshList();
@@ -55,8 +62,24 @@ void DBLookupComboBox::setListField(const QString& name)
     refreshList();
 }
 
+QVariantList DBLookupComboBox::masterKey() const
+{
+    const auto* table = m_listSource ? dynamic_cast<const data::Table*>(m_listSource->dataSet()) : nullptr;
+    const data::Dataset* master =
+        table && table->masterSource() ? table->masterSource()->dataSet() : nullptr;
+    if (!master || !master->active())
+        return {};
+    QVariantList key;
+    for (const QString& name : table->masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const data::Field* f = master->findField(name.trimmed());
+        key << (f ? f->value() : QVariant());
+    }
+    return key;
+}
+
 void DBLookupComboBox::refreshList()
 {
+    m_readForMaster = masterKey();
     QComboBox::clear();
     data::Dataset* ds = m_listSource ? m_listSource->dataSet() : nullptr;
     if (ds && ds->active() && !ds->isEditing() && !m_keyField.isEmpty()) {

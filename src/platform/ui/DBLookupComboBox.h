@@ -1,8 +1,9 @@
 #pragma once
 // Drop-down list whose items come from another dataset: it shows listField
 // and stores keyField of the chosen row in the bound field. The list is read
-// when the list dataset opens or changes (refreshList() reads it again); the
-// list dataset stays on the row it was on.
+// when the list dataset opens or changes, and when a list that follows a
+// master moves to another master row or key; refreshList() reads it again.
+// The list dataset stays on the row it was on.
 //
 // Typing picks the first item whose text starts with what was typed since
 // the control got the keyboard, however slowly it is typed ("TRAS" picks
@@ -12,6 +13,7 @@
 #include "platform/ui/DataAwareControl.h"
 
 #include <QComboBox>
+#include <QVariantList>
 
 namespace zav::ui {
 
@@ -43,12 +45,16 @@ protected:
 private:
     void onActivated(int index);
     int itemStartingWith(const QString& prefix) const;
+    // The master's linking values the list dataset follows (empty when it
+    // follows none).
+    QVariantList masterKey() const;
 
     data::DataSource* m_listSource = nullptr;
     QString m_keyField;
     QString m_listField;
     QVariant m_shown;
     QString m_typed; // the letters typed so far
+    QVariantList m_readForMaster; // masterKey() when the list was read
 };
 
 } // namespace zav::ui

@@ -69,6 +69,8 @@ void InvoiceWindow::FormCreate()
     TfmNotaFact::FormCreate();
     document().params = params;
     document().autoOrder = false;
+    // The limit's refusal writes the credit left as the window shows values.
+    invoice().formatValue = [](double v) { return report::DisplayFormat::formatFloat(v, gParams.ValueFormat); };
     pgcDetalle->setCurrentWidget(tbsArticulos);
     pgcDetalle->setTabVisible(pgcDetalle->indexOf(tbsCartera), false);
     m_created = true;
@@ -96,8 +98,6 @@ void InvoiceWindow::tblMaestroAfterOpen(data::Dataset& dataset)
         dataset.fieldByName(QStringLiteral("FECHFAC"))->onValidate = [this](data::Field& f) { DateValidate(f); };
     if (copiesCustomerDefaults)
         ChainFieldChange(dataset, "CDGOCLI", [this] { CustomerChange(); });
-    ChainFieldChange(dataset, "CDGOLIN", [this] { CreditLineChange(); });
-    ChainFieldChange(dataset, "FECHFAC", [this] { CreditLineChange(); });
 }
 
 void InvoiceWindow::tblMaestroBeforeInsert(data::Dataset& dataset)
@@ -217,9 +217,6 @@ void InvoiceWindow::CustomerChange()
         if (TblClientes->findField(QString::fromLatin1(from)))
             factSet(*tblMaestro, to, TblClientes->fieldByName(QString::fromLatin1(from))->value());
     factSet(*tblMaestro, "FLLEFAC", gParams.PeriodStart);
-    TblCredLine->refresh();
-    if (TblCredLine->locate(QStringLiteral("CDGOCLI"), customer))
-        factSet(*tblMaestro, "CDGOLIN", factText(*TblCredLine, "CDGOLIN"));
 }
 
 void InvoiceWindow::CustomerExit()
@@ -253,25 +250,6 @@ void InvoiceWindow::CustomerExit()
         QTimer::singleShot(0, dedCust, [this] { dedCust->setFocus(); });
 }
 
-void InvoiceWindow::CreditLineChange()
-{
-    if (!tblMaestro->isEditing())
-        return;
-    // The payment form's kind and the due date follow the credit line.
-    data::Table lines(dmGlobal->AdsLocal());
-    lines.setTableName(QStringLiteral("TBLCLILC"));
-    lines.open();
-    int term = 0;
-    if (lines.locate(QStringLiteral("CDGOCLI;CDGOLIN"),
-                     QVariantList{factText(*tblMaestro, "CDGOCLI"), factText(*tblMaestro, "CDGOLIN")})) {
-        factSet(*tblMaestro, "TIPOLIN", factText(lines, "TIPLMLC"));
-        term = int(factNumber(lines, "PZMDMLC"));
-    }
-    const QDate date = tblMaestro->fieldByName(QStringLiteral("FECHFAC"))->asDate();
-    if (date.isValid())
-        factSet(*tblMaestro, "VCTOMFC", date.addDays(term));
-}
-
 void InvoiceWindow::DateValidate(data::Field& field)
 {
     if (!tblMaestro->isEditing() || field.isNull())
@@ -282,23 +260,6 @@ void InvoiceWindow::DateValidate(data::Field& field)
         return;
     Dialogs::error(ServiceInvoice::kDateOutsidePeriodMessage);
     throw data::OperationAborted();
-}
-
-bool InvoiceWindow::CreditLineAccepts(double lineTotal)
-{
-    const QString line = factText(*tblMaestro, "CDGOLIN");
-    if (line.isEmpty() || factText(*tblMaestro, "TIPOLIN") == QLatin1String("01"))
-        return true;
-    const double total = document().DocumentTotal() + lineTotal;
-    const sales::CustomerBalance balance =
-        sales::CustomerCreditBalance(dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"),
-                                     factText(*tblMaestro, "CtaCliente"), line, gParams.Month.toInt());
-    const sales::CustomerCheck check = sales::CheckCreditLine(
-        dmGlobal->AdsLocal(), factText(*tblMaestro, "CDGOCLI"), line, total + balance.value, total,
-        [](double v) { return report::DisplayFormat::formatFloat(v, gParams.ValueFormat); });
-    for (const QString& m : check.messages)
-        Dialogs::warning(m);
-    return bool(check);
 }
 
 // ---------------------------------------------------------------------------
@@ -426,13 +387,16 @@ void InvoiceWindow::tblDetalleBeforePost(data::Dataset& dataset)
     factSet(dataset, "VTVTFAC", f.subtotal);
     factSet(dataset, "VTDSFAC", f.discount);
     factSet(dataset, "VTIVFAC", f.vat);
-    const QString refusal = invoice().LineRefusal(SessionPostingContext());
+    const PostingContext context = SessionPostingContext();
+    const QString refusal = invoice().LineRefusal(context);
     if (!refusal.isEmpty()) {
         Dialogs::error(refusal);
         throw data::OperationAborted();
     }
-    if (!CreditLineAccepts(f.total))
+    if (const QString credit = invoice().CreditLineRefusal(f.total, context); !credit.isEmpty()) {
+        Dialogs::warning(credit);
         throw data::OperationAborted();
+    }
     TfmNotaFact::tblDetalleBeforePost(dataset);
 }
 

@@ -9,10 +9,11 @@
 //  - a new invoice's defaults (its date, zero totals, the machine), its
 //    customer, payment form and date fixed once stored;
 //  - the header's checks where they are typed: the source, the customer
-//    and its defaults, the overdue customer on leaving its box, the payment
-//    form's kind and due date, a date in the session's month;
-//  - a line's figures, the core's checks and the customer's credit line as
-//    the line is stored;
+//    and its defaults, the overdue customer on leaving its box, a date in
+//    the session's month (the payment form, its kind and the due date are
+//    the sales base's);
+//  - a line's figures and the core's checks, the customer's credit line
+//    among them, as the line is stored;
 //  - the save from the navigator or "Grabar" (asked, the instalment plan
 //    checked, the whole invoice posted) and whether it posted;
 //  - the standard print with the kind's lead text.
@@ -96,17 +97,12 @@ protected:
     // (copiesCustomerDefaults), the customer's overdue check on leaving its
     // box (the authorisation dialog when refused, askAuthorisation; once
     // authorised the focus goes to afterCustomer, else back to the
-    // customer), the payment form's kind and due date, a date in the
-    // session's month (checksDate).
+    // customer), a date in the session's month (checksDate).
     void SourceValidate(data::Field& field);
     void CustomerValidate(data::Field& field);
     void CustomerChange();
     void CustomerExit();
-    void CreditLineChange();
     void DateValidate(data::Field& field);
-    // The customer's credit line with a line of lineTotal more on the
-    // invoice; false (told) when it refuses.
-    bool CreditLineAccepts(double lineTotal);
     // The confirmed save's question and the instalment plan's check against
     // the invoice's total; false (told) when either refuses.
     bool ConfirmInvoiceSave();

@@ -54,6 +54,7 @@ TfmDevVentas::TfmDevVentas(QWidget* owner)
 {
     setObjectName(QStringLiteral("fmDevVentas"));
     setWindowTitle(QString::fromUtf8("Devolución por Ventas"));
+    customerGivesPaymentForm = false;
     TblConcAdi->setTableName(QStringLiteral("TBLDEVAD"));
     TblConcAdi->setIndexName(QStringLiteral("DEVOLUCION"));
     TblConcAdi->setMasterFields(QStringLiteral("FUENTE;PREFIJO;CBNTE"));
@@ -243,18 +244,6 @@ void TfmDevVentas::tblMaestroAfterOpen(data::Dataset& dataset)
             ->setValue(TblClientes->fieldByName(QStringLiteral("VENDMCL"))->value());
         tblMaestro->fieldByName(QStringLiteral("ZONA"))
             ->setValue(TblClientes->fieldByName(QStringLiteral("ZONAMCL"))->value());
-    };
-    dataset.fieldByName(QStringLiteral("CDGOLIN"))->onChange = [this](data::Field& f) {
-        if (!tblMaestro->isEditing())
-            return;
-        data::Table lines(dmGlobal->AdsLocal());
-        lines.setTableName(QStringLiteral("TBLCLILC"));
-        lines.open();
-        tblMaestro->fieldByName(QStringLiteral("TIPOLIN"))
-            ->setValue(lines.lookup(QStringLiteral("CDGOCLI;CDGOLIN"),
-                                    QVariantList{tblMaestro->fieldByName(QStringLiteral("CDGOCLI"))->asString().trimmed(),
-                                                 f.asString().trimmed()},
-                                    QStringLiteral("TIPLMLC")));
     };
     // An invoice typed into the header: one with lines the customer can
     // still return; its order, salesman and zone come with it.

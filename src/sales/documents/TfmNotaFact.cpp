@@ -35,6 +35,7 @@
 #include "sales/prints/TrptFactStd.h"
 #include "frame/prints/TfrmPreview.h"
 #include "inventory/rules/StockDocument.h"
+#include "sales/rules/CustomerChecks.h"
 #include "sales/rules/SalesInvoice.h"
 
 #include <QAction>
@@ -184,6 +185,9 @@ TfmNotaFact::TfmNotaFact(QWidget* owner) : LineDocumentForm(owner)
     });
 
     dtsMaestro->connect(dtsMaestro, &data::DataSource::stateChanged, this, [this] { dtsMaestroStateChange(); });
+    // After each kind's own change handlers, whichever way the field got its
+    // value (typed, searched, filled from an order or a remission).
+    connect(dtsMaestro, &data::DataSource::fieldChanged, this, [this](data::Field* f) { HeaderTermsChange(f); });
     tblMaestro->beforeCancel = [this](data::Dataset& d) { tblMaestroBeforeCancel(d); };
     tblMaestro->afterScroll = [this](data::Dataset& d) { tblMaestroAfterScroll(d); };
     tblDetalle->afterCancel = [this](data::Dataset& d) { tblDetalleAfterCancel(d); };
@@ -592,6 +596,41 @@ void TfmNotaFact::tblMaestroAfterOpen(data::Dataset& dataset)
     for (const auto& [name, label] : labels)
         dataset.fieldByName(QString::fromLatin1(name))->setDisplayLabel(QString::fromUtf8(label));
     WatchCarriers(dataset);
+}
+
+void TfmNotaFact::HeaderTermsChange(data::Field* field)
+{
+    if (!field || !tblMaestro->isEditing() || m_restoringHeader)
+        return;
+    const auto writable = [this](const char* name) {
+        data::Field* f = tblMaestro->findField(QString::fromLatin1(name));
+        return f && !f->readOnly() ? f : nullptr;
+    };
+    const QString name = field->fieldName().toUpper();
+    const QString customer = factText(*tblMaestro, "CDGOCLI");
+    if (name == kCustomer) {
+        data::Field* paymentForm = customerGivesPaymentForm ? writable("CDGOLIN") : nullptr;
+        if (!paymentForm)
+            return;
+        const QString chosen =
+            sales::CustomerPaymentForm(dmGlobal->AdsLocal(), customer, paymentForm->asString());
+        if (chosen != paymentForm->asString().trimmed())
+            paymentForm->setAsString(chosen);
+        return;
+    }
+    if (name != QLatin1String("CDGOLIN") && name != QLatin1String("FECHFAC"))
+        return;
+    const sales::PaymentTerms terms =
+        sales::CreditLineTerms(dmGlobal->AdsLocal(), customer, factText(*tblMaestro, "CDGOLIN"));
+    if (data::Field* kind = writable("TIPOLIN"); kind && kind->asString().trimmed() != terms.kind)
+        kind->setAsString(terms.kind);
+    data::Field* date = tblMaestro->findField(QStringLiteral("FECHFAC"));
+    data::Field* due = writable("VCTOMFC");
+    if (date && due && !date->isNull()) {
+        const QDate falls = sales::DueDate(date->asDate(), terms);
+        if (due->asDate() != falls)
+            due->setAsDate(falls);
+    }
 }
 
 void TfmNotaFact::LlaveChange(data::Field& sender)

@@ -253,6 +253,16 @@ protected:
     // The header's city and carrier, once changed, look their carrier up
     // again (CDGOTRPChange).
     void WatchCarriers(data::Dataset& dataset);
+    // Every kind's header: a customer chosen gives the payment form one of
+    // his credit lines (the one it has when it is his, else his first;
+    // unless customerGivesPaymentForm is off); the payment form gives its
+    // kind (TIPOLIN) and, with the date, the due date (VCTOMFC) of the kinds
+    // that keep one.
+    void HeaderTermsChange(data::Field* field);
+    // Off for a return: its payment form is the one the person picks among
+    // the customer's lines, a credit one asking for the receivables it
+    // settles.
+    bool customerGivesPaymentForm = true;
     // The header's captions that read as a pair's first text take its
     // second, each caption by the text the base gave it; an empty second
     // hides the caption.

@@ -289,13 +289,6 @@ void TfmPedidoCli::tblMaestroAfterOpen(data::Dataset& dataset)
                 if (data::Field* source = TblClientes->findField(QString::fromLatin1(from)))
                     tblMaestro->fieldByName(QString::fromLatin1(to))->setValue(source->value());
             tblMaestro->fieldByName(QStringLiteral("FLLEPDC"))->setAsDate(gParams.PeriodStart);
-            data::Query lines(dmGlobal->AdsLocal());
-            lines.setSql(QStringLiteral("SELECT CDGOLIN FROM TBLCLILC WHERE CDGOCLI = :Cliente ORDER BY RECNO"));
-            lines.bind(QStringLiteral("Cliente"), customer);
-            lines.open();
-            if (!lines.eof())
-                tblMaestro->fieldByName(QStringLiteral("CDGOLIN"))->setAsString(lines.field(0)->asString());
-            lines.close();
         }
         if (tblMaestro->isEditing())
             for (const char* condition : {"INSURANCE", "DISPATCH", "DELIVERY", "FREIGHT"}) {

@@ -64,17 +64,22 @@ CustomerBalance OverdueBalance(data::Connection* connection, const QString& cust
                       {{QStringLiteral("Idcliente"), customer.trimmed()}, {QStringLiteral("Vence"), date}});
 }
 
-CustomerCheck CheckCreditLine(data::Connection* connection, const QString& customer, const QString& creditLine,
-                              double needed, double documentTotal, const std::function<QString(double)>& format)
+bool CreditLimitApplies(data::Connection* connection, const QString& customer)
 {
-    CustomerCheck check;
     data::Query customerRow(connection);
     customerRow.setSql(QStringLiteral("SELECT VAL_CUPO FROM TBLCLICB WHERE CDGOCLI = :c"));
     customerRow.bind(QStringLiteral("c"), customer.trimmed());
     customerRow.open();
-    const bool limitApplies = !customerRow.eof() && customerRow.field(0)->asBoolean();
+    const bool applies = !customerRow.eof() && customerRow.field(0)->asBoolean();
     customerRow.close();
-    if (!limitApplies)
+    return applies;
+}
+
+CustomerCheck CheckCreditLine(data::Connection* connection, const QString& customer, const QString& creditLine,
+                              double needed, double documentTotal, const std::function<QString(double)>& format)
+{
+    CustomerCheck check;
+    if (!CreditLimitApplies(connection, customer))
         return check;
 
     data::Query line(connection);
@@ -97,6 +102,50 @@ CustomerCheck CheckCreditLine(data::Connection* connection, const QString& custo
                           QStringLiteral("\r\nEl cupo actual del cliente es de :  ") +
                           (format ? format(current) : QString::number(current, 'f', 2));
     return check;
+}
+
+PaymentTerms CreditLineTerms(data::Connection* connection, const QString& customer, const QString& creditLine)
+{
+    PaymentTerms terms;
+    if (customer.trimmed().isEmpty() || creditLine.trimmed().isEmpty())
+        return terms;
+    data::Query q(connection);
+    q.setSql(QStringLiteral("SELECT TIPLMLC, PZMDMLC FROM TBLCLILC WHERE CDGOCLI = :c AND CDGOLIN = :l"));
+    q.bind(QStringLiteral("c"), customer.trimmed());
+    q.bind(QStringLiteral("l"), creditLine.trimmed());
+    q.open();
+    if (!q.eof()) {
+        terms.found = true;
+        terms.kind = q.field(0)->asString().trimmed();
+        terms.days = q.field(1)->asInteger();
+    }
+    q.close();
+    return terms;
+}
+
+QString CustomerPaymentForm(data::Connection* connection, const QString& customer, const QString& current)
+{
+    if (customer.trimmed().isEmpty())
+        return {};
+    data::Query q(connection);
+    q.setSql(QStringLiteral("SELECT CDGOLIN FROM TBLCLILC WHERE CDGOCLI = :c ORDER BY CDGOLIN"));
+    q.bind(QStringLiteral("c"), customer.trimmed());
+    q.open();
+    QString first;
+    bool keeps = false;
+    for (; !q.eof() && !keeps; q.next()) {
+        const QString line = q.field(0)->asString().trimmed();
+        if (first.isEmpty())
+            first = line;
+        keeps = line == current.trimmed();
+    }
+    q.close();
+    return keeps ? current.trimmed() : first;
+}
+
+QDate DueDate(const QDate& date, const PaymentTerms& terms)
+{
+    return date.isValid() ? date.addDays(terms.days) : QDate();
 }
 
 CustomerHoldFlags ReadCustomerHoldFlags(data::Connection* connection, const QString& customer)

@@ -52,12 +52,36 @@ struct CustomerCheck
     explicit operator bool() const { return accepted; }
 };
 
+// Whether the customer's credit limit applies (VAL_CUPO): only then does a
+// credit sale need one of his credit lines and room in it.
+bool CreditLimitApplies(data::Connection* connection, const QString& customer);
+
 // Whether a document of documentTotal fits into the customer's credit line:
 // needed is the document total plus the customer's balance in that line.
 // A customer whose limit does not apply (VAL_CUPO) always passes. format
 // writes the current credit as the window shows values.
 CustomerCheck CheckCreditLine(data::Connection* connection, const QString& customer, const QString& creditLine,
                               double needed, double documentTotal, const std::function<QString(double)>& format);
+
+// A customer's credit line as a document's payment form: its kind
+// (TIPLMLC: "01" cash, "03" instalments) and the days from the document's
+// date to its due date (PZMDMLC). found is false when the customer has no
+// such line (the kind is then empty and the document falls due at once).
+struct PaymentTerms
+{
+    bool found = false;
+    QString kind;
+    int days = 0;
+};
+PaymentTerms CreditLineTerms(data::Connection* connection, const QString& customer, const QString& creditLine);
+
+// The payment form a document of the customer takes when he is chosen: the
+// one it has when that is one of his credit lines, else his first (in code
+// order, as the list offers them); empty when he has none.
+QString CustomerPaymentForm(data::Connection* connection, const QString& customer, const QString& current);
+
+// When a document of that date on those terms falls due.
+QDate DueDate(const QDate& date, const PaymentTerms& terms);
 
 // The customer's flags the overdue check reads.
 struct CustomerHoldFlags

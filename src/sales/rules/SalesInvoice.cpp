@@ -1,6 +1,8 @@
 #include "sales/rules/SalesInvoice.h"
 
+#include "frame/posting/PostingContext.h"
 #include "platform/data/Table.h"
+#include "sales/rules/CustomerChecks.h"
 #include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/SalesRules_p.h"
 
@@ -23,6 +25,25 @@ SalesOutcome SalesInvoice::SaveInvoiceLine(const QVariantMap& values, const Post
     const SalesOutcome outcome = SaveLine(values, context);
     m_checksInUnit = false;
     return outcome;
+}
+
+QString SalesInvoice::CreditLineRefusal(double lineTotal, const PostingContext& context) const
+{
+    const QString customer = HeaderValue(QStringLiteral("CDGOCLI")).toString().trimmed();
+    const QString line = HeaderValue(QStringLiteral("CDGOLIN")).toString().trimmed();
+    if (customer.isEmpty() || !sales::CreditLimitApplies(connection(), customer))
+        return {};
+    if (!line.isEmpty() && HeaderValue(QStringLiteral("TIPOLIN")).toString().trimmed() == QLatin1String("01"))
+        return {};
+    const double total = DocumentTotal() + lineTotal;
+    const double owed =
+        line.isEmpty() ? 0.0
+                       : sales::CustomerCreditBalance(connection(), customer, CustomerAccount(), line,
+                                                      context.month.toInt())
+                             .value;
+    const sales::CustomerCheck check =
+        sales::CheckCreditLine(connection(), customer, line, total + owed, total, formatValue);
+    return check ? QString() : check.messages.join(QLatin1Char('\n'));
 }
 
 QString SalesInvoice::InstalmentsRefusal(int valueDecimals) const
@@ -87,9 +108,13 @@ bool SalesInvoice::CanChangeDetail()
 void SalesInvoice::CompleteLine(const PostingContext& context)
 {
     SalesDocument::CompleteLine(context);
-    if (checksInUnit())
-        if (const QString refusal = LineRefusal(context); !refusal.isEmpty())
-            sales::refuse(refusal);
+    if (!checksInUnit())
+        return;
+    if (const QString refusal = LineRefusal(context); !refusal.isEmpty())
+        sales::refuse(refusal);
+    const LineFigures line = CurrentLineFigures(context.valueDecimals);
+    if (const QString refusal = CreditLineRefusal(line.gross - line.discount + line.vat, context); !refusal.isEmpty())
+        sales::refuse(refusal);
 }
 
 void SalesInvoice::DetailLineWritten(const PostingContext& context)

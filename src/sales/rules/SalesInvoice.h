@@ -3,8 +3,9 @@
 // items (InventoryInvoice), of goods on consignment (ConsignmentInvoice), of
 // remissions (RemissionInvoice) and of services (ServiceInvoiceDocument) are
 // each a SalesInvoice. It gives them
-//  - the checks of a line, the kind's own (LineRefusal), which the window
-//    runs as the person types and SaveInvoiceLine inside the line's unit;
+//  - the checks of a line, the kind's own (LineRefusal) and the customer's
+//    credit line (CreditLineRefusal), which the window runs as the person
+//    types and SaveInvoiceLine inside the line's unit;
 //  - what a line takes from elsewhere as it is saved (ChargeLine: the order
 //    line, remission line or consignment line it bills), in the line's unit;
 //  - when an invoice takes no more lines, when its lines may change, and
@@ -15,6 +16,7 @@
 #include "sales/rules/SalesDocument.h"
 
 #include <QString>
+#include <functional>
 
 namespace zav {
 
@@ -60,6 +62,15 @@ public:
     // A line as typed, saved (SaveLine) with the kind's checks inside its
     // unit, as nobody typed it.
     SalesOutcome SaveInvoiceLine(const QVariantMap& values, const PostingContext& context);
+    // The customer's credit line with a line of lineTotal more on the
+    // invoice: a customer whose limit applies (VAL_CUPO) buys only on one of
+    // his credit lines (an invoice without a payment form has none) and
+    // within its limit, less what he owes on it; a cash line ("01") is not
+    // checked. The refusal, empty when it passes.
+    QString CreditLineRefusal(double lineTotal, const PostingContext& context) const;
+    // How the limit's refusal writes the credit left (the window's value
+    // format); plain with two decimals when not given.
+    std::function<QString(double)> formatValue;
     // The instalment plan against the invoice's total, for a credit line of
     // kind "03": the refusal, empty when they agree.
     QString InstalmentsRefusal(int valueDecimals) const;

@@ -13,6 +13,7 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/report/DisplayFormat.h"
 #include "sales/documents/TFmAutorizacion.h"
 #include "sales/documents/TfmEditMemo.h"
 #include "sales/documents/TfmFactInv.h"
@@ -294,6 +295,43 @@ TEST_F(InventoryInvoiceWindowTest, AHeaderBeingEnteredIsNotStoredWithoutItsLines
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACCB")), QStringLiteral("0"));
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3")),
               QStringLiteral("0"));
+}
+
+TEST_F(InventoryInvoiceWindowTest, ACustomerWhoControlsCreditIsRefusedALineBeyondHisLimit)
+{
+    // C1 controls his credit: 5.000.000 on line 01, of which he owes
+    // 708.300.
+    const auto physical = [this](const char* table) { return ts.store()->schema(QString::fromLatin1(table))->physical; };
+    ts.store()->execute(QStringLiteral("UPDATE ") + physical("TBLCLICB") + QStringLiteral(" SET VAL_CUPO = ? WHERE CDGOCLI = 'C1'"),
+                        {true});
+    ts.store()->execute(QStringLiteral("UPDATE ") + physical("TBLCLILC") + QStringLiteral(" SET VRCPMLC = ? WHERE CDGOCLI = 'C1'"),
+                        {5000000.0});
+    SalesCompany(dm.AdsLocal())
+        .add(QStringLiteral("TBLCLIFC"), {{"CDGOCLI", "C1"}, {"CODKMFC", "1305"}, {"FMPGMFC", "01"}, {"TIDOMFC", "FV"},
+                                          {"NUDOMFC", "000050"}, {"SAN04", 708300.0}, {"SALDO", 708300.0}});
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    // 4.500.000 and its VAT, 5.355.000: more than the 4.291.700 left.
+    dialogs.clear();
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("4500000"));
+    EXPECT_TRUE(dialogs.texts().contains(
+        QString::fromUtf8("El sistema ha validado el cupo del cliente para la línea 01") +
+        QStringLiteral("\r\nEl cupo actual del cliente es de :  ") +
+        report::DisplayFormat::formatFloat(4291700.0, gParams.ValueFormat)))
+        << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT (SELECT COUNT(*) FROM TBLFACCB), (SELECT COUNT(*) FROM TBLFACIT)")),
+              QStringLiteral("0|0"));
+    // Within what is left, the line is taken.
+    KeyTyping::press(Qt::Key_Escape);
+    dialogs.clear();
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("3000000"));
+    EXPECT_EQ(row(QStringLiteral("SELECT (SELECT COUNT(*) FROM TBLFACCB), (SELECT COUNT(*) FROM TBLFACIT)")),
+              QStringLiteral("1|1"))
+        << told();
 }
 
 TEST_F(InventoryInvoiceWindowTest, AnInvoiceBillsTheChosenOrdersPendingLine)

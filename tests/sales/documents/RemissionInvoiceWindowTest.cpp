@@ -75,7 +75,8 @@ protected:
         ASSERT_EQ(KeyTyping::focusName(), name);
     }
     // A new header: source, series, customer, the remission searched with
-    // F4 (its first pending line chosen), the payment form; then the lines.
+    // F4 (its first pending line chosen), the payment form when given; then
+    // the lines.
     void typeHeader(TfmFactRemision* form, const QString& payment = QStringLiteral("01"))
     {
         KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
@@ -96,6 +97,9 @@ protected:
         });
         KeyTyping::press(Qt::Key_F4);
         EXPECT_EQ(title, QString::fromUtf8("Mercancía remisionada cliente : CLIENTE UNO"));
+        // None: the payment form the customer gave the header stays.
+        if (payment.isEmpty())
+            return;
         pressUntilFocus("dblcbPago");
         KeyTyping::type(payment);
     }
@@ -251,6 +255,40 @@ TEST_F(RemissionInvoiceWindowTest, TheWholeRemissionButtonOnlyWhileAHeaderWithAR
     TfmFactInv* inventory = open();
     ASSERT_NE(inventory, nullptr);
     EXPECT_EQ(inventory->tblMaestro->recordCount(), 0);
+}
+
+TEST_F(RemissionInvoiceWindowTest, TheRemissionBilledWholeFallsDueOnItsCustomersTerms)
+{
+    TfmFactRemision* form = openRemission();
+    ASSERT_NE(form, nullptr);
+    // The payment form is not touched: the customer gave it his credit line
+    // 01, thirty days.
+    typeHeader(form, QString());
+    EXPECT_EQ(form->dblcbPago->currentText(), QStringLiteral("01")) << told();
+    dialogs.reply(Ok);
+    form->sbFacPdc->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{kRemissionInvoiceWholeQuestion}) << told();
+    ASSERT_EQ(remitted(), QStringLiteral("A:10 G:2")) << told();
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts(), QStringList{kSaveInvoiceQuestion}) << told();
+    EXPECT_TRUE(form->InvoicePosted()) << told();
+
+    data::Table invoices(dm.AdsLocal());
+    invoices.setTableName(QStringLiteral("TBLFACCB"));
+    invoices.open();
+    ASSERT_EQ(invoices.recordCount(), 1);
+    const QDate date = invoices.fieldByName(QStringLiteral("FECHFAC"))->asDate();
+    ASSERT_TRUE(date.isValid());
+    EXPECT_EQ(factText(invoices, "CDGOLIN") + u'|' + factText(invoices, "TIPOLIN"), QStringLiteral("01|02"));
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("VCTOMFC"))->asDate(), date.addDays(30));
+    data::Table receivable(dm.AdsLocal());
+    receivable.setTableName(QStringLiteral("TBLCLIFC"));
+    receivable.open();
+    ASSERT_EQ(receivable.recordCount(), 1);
+    EXPECT_EQ(factText(receivable, "FMPGMFC"), QStringLiteral("01"));
+    EXPECT_EQ(receivable.fieldByName(QStringLiteral("VCTOMFC"))->asDate(), date.addDays(30));
 }
 
 TEST_F(RemissionInvoiceWindowTest, InstalmentsTypedInCarteraKeepTheLinesAsTheyAre)

@@ -1,6 +1,8 @@
 // Each sales document kind typed in its window and saved, and the same
 // document made through the kind's rules on a second company of the same
-// rows: every table of the company holds the same rows after either.
+// rows: every table of the company holds the same rows after either. The
+// kinds with a payment form offer the customer's credit lines once he is
+// typed.
 #include "frame/data/ParametrosFact.h"
 #include "frame/data/TdmGlobal.h"
 #include "frame/forms/TfmSrchDlg.h"
@@ -11,6 +13,7 @@
 #include "platform/data/Table.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "sales/documents/TfmDevVentas.h"
 #include "sales/documents/TfmFactCons.h"
 #include "sales/documents/TfmFactInv.h"
@@ -568,6 +571,83 @@ TEST_P(WindowRulesParityTest, TheDocumentSavedThroughItsWindowLeavesTheRowsItsRu
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WindowRulesParityTest, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The payment form ----------------------------------------------------------
+
+// A kind whose header has a payment form: its window and the boxes typed
+// before it, the customer last; whether the customer gives it (a return's
+// is picked).
+struct PaymentHeader
+{
+    const char* kind;
+    const char* window;
+    QList<std::pair<const char*, QString>> boxes;
+    bool customerGives = true;
+};
+
+const PaymentHeader kPaymentHeaders[] = {
+    {"FacturaInventario", "TfmFactInv", {{"dedFnte", "fv"}, {"dedNumber", "1"}, {"dedCust", "c1"}}},
+    {"FacturaRemisiones", "TfmFactRemision", {{"dedFnte", "fv"}, {"dedNumber", "1"}, {"dedCust", "c1"}}},
+    {"FacturaServicios", "TfmFactServ", {{"dedFnte", "fv"}, {"dedNumber", "1"}, {"dedCust", "c1"}}},
+    {"Devolucion", "TfmDevVentas", {{"dedFnte", "dv"}, {"dedNumber", "1"}, {"dedCust", "c2"}}, false},
+    {"Pedido", "TfmPedidoCli", {{"dedCust", "c1"}}},
+};
+
+class PaymentFormTyping : public WindowRulesParityTest
+{
+};
+
+TEST_P(PaymentFormTyping, TheCustomerTypedGivesHisCreditLinesAndEachItsKindAndDueDate)
+{
+    const PaymentHeader* kind = nullptr;
+    for (const PaymentHeader& h : kPaymentHeaders)
+        if (QByteArray(h.kind) == GetParam().name)
+            kind = &h;
+    ASSERT_NE(kind, nullptr);
+    // The customer's two credit lines: 01 on thirty days, 04 in instalments
+    // on ninety.
+    const QString customer = kind->boxes.last().second.toUpper();
+    dm.AdsLocal()->store()->execute(QStringLiteral("DELETE FROM ") +
+                                        dm.AdsLocal()->store()->schema(QStringLiteral("TBLCLILC"))->physical +
+                                        QStringLiteral(" WHERE CDGOCLI = ?"),
+                                    {customer});
+    SalesCompany company(dm.AdsLocal());
+    company.add(QStringLiteral("TBLCLILC"), {{"CDGOCLI", customer}, {"CDGOLIN", "04"}, {"TIPLMLC", "03"}, {"PZMDMLC", 90}});
+    company.add(QStringLiteral("TBLCLILC"), {{"CDGOCLI", customer}, {"CDGOLIN", "01"}, {"TIPLMLC", "02"}, {"PZMDMLC", 30}});
+
+    auto* form = open<TfmNotaFact>(kind->window);
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, kind->boxes);
+    pressUntilFocus("dblcbPago");
+    QStringList offered;
+    for (int i = 0; i < form->dblcbPago->count(); ++i)
+        offered << form->dblcbPago->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"01", "04"})) << told();
+    const data::Field* date = form->tblMaestro->findField(QStringLiteral("FECHFAC"));
+    const data::Field* due = form->tblMaestro->findField(QStringLiteral("VCTOMFC"));
+    const struct
+    {
+        const char* typed; // nothing: what the customer gave (typed when he gives none)
+        const char* line;
+        const char* kind;
+        int days;
+    } choices[] = {{"", "01", "02", 30}, {"04", "04", "03", 90}, {"01", "01", "02", 30}};
+    EXPECT_EQ(factText(*form->tblMaestro, "CDGOLIN"), kind->customerGives ? QStringLiteral("01") : QString());
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.line);
+        KeyTyping::type(QString::fromLatin1(*c.typed || kind->customerGives ? c.typed : c.line));
+        EXPECT_EQ(form->dblcbPago->currentText(), QString::fromLatin1(c.line)) << told();
+        EXPECT_EQ(factText(*form->tblMaestro, "CDGOLIN") + u'|' + factText(*form->tblMaestro, "TIPOLIN"),
+                  QString::fromLatin1(c.line) + u'|' + QString::fromLatin1(c.kind));
+        // The invoices fall due on the line's terms.
+        if (due && date)
+            EXPECT_EQ(due->asDate(), date->asDate().addDays(c.days));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PaymentFormTyping,
+                         ::testing::Values(kKinds[0], kKinds[2], kKinds[3], kKinds[5], kKinds[6]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace window_rules_parity_test

@@ -1,8 +1,14 @@
 // What a sales document asks about its customer: the credit line's limit
 // against the balance in that line, the overdue balance of a customer on
 // hold or marked not to be sold to, the balance column of the session month,
-// and authorisation numbers that are spent once, by one document only.
+// and authorisation numbers that are spent once, by one document only; the
+// credit line an invoice's line is saved against through the rules.
 #include "sales/rules/CustomerChecks.h"
+
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "sales/rules/InventoryInvoice.h"
+#include "sales/rules/SalesRulesFixture.h"
 
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
@@ -12,6 +18,7 @@
 #include "support/TempStore.h"
 
 #include <QProcessEnvironment>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -271,5 +278,86 @@ TEST_P(CustomerChecks, OfTwoDocumentsSpendingOneNumberAtOnceOnlyOneGetsIt)
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(CustomerChecks);
+
+// The customer's credit line as an invoice's line is saved through the
+// rules (what the window and a run driving the rules both go through):
+// customer C1 controls his credit (VAL_CUPO), line 01 of 5.000.000 on which
+// he owes 708.300, line 09 cash; C2 does not control it.
+class CreditLineRefusalTest : public ::testing::Test, public test::SalesCompany
+{
+protected:
+    CreditLineRefusalTest()
+    {
+        saved = gParams;
+        gParams.ValueDecimals = 2;
+        gParams.QuantityDecimals = 2;
+        m_company = &ts.connection();
+        addCompany();
+        data::Table customers(&ts.connection());
+        customers.setTableName(QStringLiteral("TBLCLICB"));
+        customers.open();
+        customers.locate(QStringLiteral("CDGOCLI"), QStringLiteral("C1"));
+        customers.edit();
+        customers.fieldByName(QStringLiteral("VAL_CUPO"))->setValue(true);
+        customers.post();
+        add(QStringLiteral("TBLCLILC"),
+            {{"CDGOCLI", "C1"}, {"CDGOLIN", "01"}, {"TIPLMLC", "02"}, {"VRCPMLC", 5000000.0}, {"PZMDMLC", 30}});
+        add(QStringLiteral("TBLCLILC"),
+            {{"CDGOCLI", "C1"}, {"CDGOLIN", "09"}, {"TIPLMLC", "01"}, {"VRCPMLC", 0.0}, {"PZMDMLC", 0}});
+        // What C1 owes on line 01 at the end of March, and on another line.
+        add(QStringLiteral("TBLCLIFC"), {{"CDGOCLI", "C1"}, {"CODKMFC", "1305"}, {"FMPGMFC", "01"},
+                                          {"TIDOMFC", "FV"}, {"NUDOMFC", "000050"}, {"SAN04", 708300.0},
+                                          {"SALDO", 708300.0}});
+        add(QStringLiteral("TBLCLIFC"), {{"CDGOCLI", "C1"}, {"CODKMFC", "1305"}, {"FMPGMFC", "04"},
+                                          {"TIDOMFC", "FV"}, {"NUDOMFC", "000051"}, {"SAN04", 9000000.0},
+                                          {"SALDO", 9000000.0}});
+    }
+    ~CreditLineRefusalTest() override { gParams = saved; }
+
+    Parametros saved;
+    test::TempStore ts{test::salesRulesDictionary() + test::companyTables({"TBLCLILC"})};
+    PostingContext context = marchContext();
+};
+
+TEST_F(CreditLineRefusalTest, ACustomerWhoControlsCreditBuysOnlyOnHisLinesAndWithinTheirLimit)
+{
+    const QString limitMessage = QString::fromUtf8("El sistema ha validado el cupo del cliente para la línea 01") +
+                                 QStringLiteral("\r\nEl cupo actual del cliente es de :  4291700.00");
+    const QString noLine = QString::fromUtf8("Cliente sin cupo asignado para la línea de crédito ");
+    const struct
+    {
+        const char* name;
+        const char* customer;
+        const char* paymentForm;
+        const char* kind;   // TIPOLIN
+        double price;       // one of A at 19 % VAT
+        QString refusal;    // empty: the line is saved
+    } cases[] = {
+        // 3.606.470 with its VAT: within 5.000.000 less the 708.300 owed.
+        {"within the limit", "C1", "01", "02", 3030647.06, {}},
+        // 4.500.000 with its VAT: more than the 4.291.700 left.
+        {"above what is left of the limit", "C1", "01", "02", 3781512.61, limitMessage},
+        {"without a payment form", "C1", "", "", 300.0, noLine},
+        {"on a line he has not", "C1", "07", "02", 300.0, noLine + QStringLiteral("07")},
+        {"on his cash line", "C1", "09", "01", 3781512.61, {}},
+        {"a customer who does not control credit, without a payment form", "C2", "", "", 3781512.61, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"TBLFACIT", "TBLFACCB"})
+            ts.store()->execute(QStringLiteral("DELETE FROM ") + ts.store()->schema(QString::fromLatin1(t))->physical);
+        InventoryInvoice invoice(&ts.connection());
+        invoice.params = invoicingParameters();
+        QVariantMap h = header(QString::fromLatin1(c.customer), QString::fromLatin1(c.kind));
+        h[QStringLiteral("CDGOLIN")] = QString::fromLatin1(c.paymentForm);
+        invoice.NewDocument(h);
+        const SalesOutcome saved = invoice.SaveInvoiceLine(line("A", 1, c.price, 100), context);
+        EXPECT_EQ(saved.messages, c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+        QSqlQuery lines = ts.store()->execute(QStringLiteral("SELECT COUNT(*) FROM ") +
+                                              ts.store()->schema(QStringLiteral("TBLFACIT"))->physical);
+        ASSERT_TRUE(lines.next());
+        EXPECT_EQ(lines.value(0).toInt(), c.refusal.isEmpty() ? 1 : 0);
+    }
+}
 
 } // namespace customer_checks_test

@@ -381,6 +381,7 @@ int OrderLineRebuild::CustomerOrders()
         double ordered = 0, net = 0;
         bool consigned = false;
         bool ownDocument = false; // made by the invoice or remission that bills it
+        bool madeByInvoice = false; // ... by an invoice still standing
         QDate orderDate;
         OrderFigures stored;
         std::vector<OrderMovement> moves;
@@ -483,8 +484,10 @@ int OrderLineRebuild::CustomerOrders()
                 return;
             }
             // The invoice that made the order billed it as it made it.
-            if (l->ownDocument && row.value(9).toString().trimmed() == l->order)
+            if (l->ownDocument && row.value(9).toString().trimmed() == l->order) {
+                l->madeByInvoice = true;
                 return;
+            }
             const double value = (Money4::fromDouble(row.value(6).toDouble()) -
                                   Money4::fromDouble(row.value(7).toDouble()) +
                                   Money4::fromDouble(row.value(8).toDouble()))
@@ -494,22 +497,28 @@ int OrderLineRebuild::CustomerOrders()
         QStringLiteral("TBLFACIT"));
 
     // The remission lines that take from an order line, in the
-    // remission's month: the units at their unit value.
+    // remission's month: the units at their unit value; from an order a
+    // document made of its own lines, at their net value as that order was
+    // written (the remission that made it takes it all as it makes it, and
+    // once deleted leaves it pending in full).
     store->executeRows(
-        QStringLiteral("SELECT r.NPEDREM, r.CDGOCLI, r.CDGOINV, r.SEQUREM, r.FECHREM, r.CANSREM, r.VUVTREM, h.PEDIPDC "
-                       "FROM TBLREMIT r JOIN TBLREMCB h ON h.FUENTE = r.FUENTE AND h.PREFIJO = r.PREFIJO AND h.CBNTE = "
-                       "r.CBNTE WHERE r.NPEDREM <> '' AND r.FECHREM >= ? AND r.FECHREM <= ? ORDER BY r.FECHREM, r.") +
+        QStringLiteral("SELECT r.NPEDREM, r.CDGOCLI, r.CDGOINV, r.SEQUREM, r.FECHREM, r.CANSREM, r.VUVTREM, h.PEDIPDC, "
+                       "r.PDESREM, r.PIVAREM FROM TBLREMIT r JOIN TBLREMCB h ON h.FUENTE = r.FUENTE AND h.PREFIJO = "
+                       "r.PREFIJO AND h.CBNTE = r.CBNTE WHERE r.NPEDREM <> '' AND r.FECHREM >= ? AND r.FECHREM <= ? "
+                       "ORDER BY r.FECHREM, r.") +
             recno,
         {from, to},
         [&](const QSqlQuery& row) {
             Line* l = lineOf(row.value(0), row.value(1), row.value(2), row.value(3));
             if (!l || l->consigned)
                 return;
-            if (l->ownDocument && row.value(7).toString().trimmed() == l->order)
-                return;
             const double quantity = row.value(5).toDouble();
-            l->moves.push_back({row.value(4).toDate().month(), quantity,
-                                RoundToDecimals(row.value(6).toDouble() * quantity, decimals), false});
+            const double value =
+                l->ownDocument ? CustomerOrder::ValuesOf(quantity, row.value(6).toDouble(), row.value(8).toDouble(),
+                                                         row.value(9).toDouble(), false)
+                                     .net
+                               : RoundToDecimals(row.value(6).toDouble() * quantity, decimals);
+            l->moves.push_back({row.value(4).toDate().month(), quantity, value, false});
         },
         QStringLiteral("TBLREMIT"));
 
@@ -566,7 +575,7 @@ int OrderLineRebuild::CustomerOrders()
             f.mdbU[k] += l.ordered;
             f.mdbV[k] += l.consigned ? l.issueValue : l.net;
             // An order made by its invoice is dispatched as it is made.
-            if (l.ownDocument) {
+            if (l.ownDocument && l.madeByInvoice) {
                 f.mcrU[k] += l.ordered;
                 f.mcrV[k] += l.net;
             }

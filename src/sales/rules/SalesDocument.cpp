@@ -641,10 +641,14 @@ void SalesDocument::buildJournal(const SalesPostingSwitches& s, PlanMode mode, c
             cost = lineCost(accounts, quantity, unitCost, context,
                             mode == PlanMode::Plan && s.postStock ? &consumed : nullptr);
         // A line's consumption tax, paid in with the goods and held in its
-        // own account since, leaves that account as the goods are sold: it
-        // is part of what the sale cost. The stock leaves at its whole
-        // value, so the inventory account is credited that value and keeps
-        // agreeing with the stock it stands for.
+        // own account since (the purchase debits it there, not to stock),
+        // leaves that account as the goods are sold: it is part of what the
+        // sale cost, so the cost of sales takes cost + tax. The stock leaves
+        // at its whole value, so the inventory account is credited that
+        // value and keeps agreeing with the stock it stands for. Crediting
+        // it cost - tax instead, with only the cost charged, would leave the
+        // tax in the inventory account once the goods are gone. A sales
+        // return takes the tax back the same way.
         lineConsumptionTax =
             s.postStock ? ConsumptionTaxOf(lineText(QStringLiteral("CDGOINV")), quantity) : 0.0;
         const bool taxToCost = s.postCost && lineConsumptionTax != 0;

@@ -428,14 +428,14 @@ int OrderLineRebuild::CustomerOrders()
                 l.ownDocument = !l.consigned && row.value(11).toInt() == 1;
                 // Its value as the order worked it out: the window's
                 // amounts each to four decimals (no VAT in an exempt zone),
-                // a document's own order unrounded.
+                // a document's own order to the value decimals.
                 const QString zone = row.value(12).toString().trimmed();
                 if (!exempt.contains(zone))
                     exempt.insert(zone, CustomerOrder::ZoneIsVatExempt(m_year, zone));
                 const CustomerOrder::LineValues v =
                     CustomerOrder::ValuesOf(l.ordered, row.value(6).toDouble(), row.value(7).toDouble(),
                                             row.value(8).toDouble(), !l.ownDocument && exempt.value(zone));
-                l.net = l.ownDocument ? v.net
+                l.net = l.ownDocument ? RoundToDecimals(v.net, decimals)
                                       : RoundToDecimals(RoundToDecimals(v.gross, 4) - RoundToDecimals(v.discount, 4) +
                                                             RoundToDecimals(v.vat, 4),
                                                         decimals);
@@ -483,8 +483,14 @@ int OrderLineRebuild::CustomerOrders()
                 l->moves.push_back({row.value(4).toDate().month(), row.value(5).toDouble(), row.value(10).toDouble(), false});
                 return;
             }
-            // The invoice that made the order billed it as it made it.
-            if (l->ownDocument && row.value(9).toString().trimmed() == l->order) {
+            // The invoice that made the order billed it as it made it: an
+            // invoice of the order, of the order's day, billing all the
+            // line's units. Any other invoice billing such a line (its
+            // remission deleted, the order was pending again) moves it as
+            // it moves any order.
+            if (l->ownDocument && row.value(9).toString().trimmed() == l->order &&
+                row.value(4).toDate() == l->orderDate &&
+                std::abs(row.value(5).toDouble() - l->ordered) < 0.5 * std::pow(10.0, -units)) {
                 l->madeByInvoice = true;
                 return;
             }
@@ -514,10 +520,12 @@ int OrderLineRebuild::CustomerOrders()
                 return;
             const double quantity = row.value(5).toDouble();
             const double value =
-                l->ownDocument ? CustomerOrder::ValuesOf(quantity, row.value(6).toDouble(), row.value(8).toDouble(),
-                                                         row.value(9).toDouble(), false)
-                                     .net
-                               : RoundToDecimals(row.value(6).toDouble() * quantity, decimals);
+                RoundToDecimals(l->ownDocument ? CustomerOrder::ValuesOf(quantity, row.value(6).toDouble(),
+                                                                         row.value(8).toDouble(),
+                                                                         row.value(9).toDouble(), false)
+                                                     .net
+                                               : row.value(6).toDouble() * quantity,
+                                decimals);
             l->moves.push_back({row.value(4).toDate().month(), quantity, value, false});
         },
         QStringLiteral("TBLREMIT"));

@@ -356,11 +356,12 @@ void RemissionDocument::chargeOrderLine(PostingSign sign, const PostingContext& 
     due.open();
     const bool ownOrder = !order.isEmpty() && !due.eof() && due.field(0)->isNull();
     due.close();
-    const double v = ownOrder ? CustomerOrder::ValuesOf(q, lineNumber(QStringLiteral("VUVTREM")),
-                                                        lineNumber(QStringLiteral("PDESREM")),
-                                                        lineNumber(QStringLiteral("PIVAREM")), false)
-                                    .net
-                              : RoundToDecimals(lineNumber(QStringLiteral("VUVTREM")) * q, context.valueDecimals);
+    const double v = RoundToDecimals(ownOrder ? CustomerOrder::ValuesOf(q, lineNumber(QStringLiteral("VUVTREM")),
+                                                                        lineNumber(QStringLiteral("PDESREM")),
+                                                                        lineNumber(QStringLiteral("PIVAREM")), false)
+                                                    .net
+                                              : lineNumber(QStringLiteral("VUVTREM")) * q,
+                                     context.valueDecimals);
     const QChar in = charging ? QLatin1Char('+') : QLatin1Char('-');
     const QChar out = charging ? QLatin1Char('-') : QLatin1Char('+');
     StockOperations ops;

@@ -1488,8 +1488,10 @@ void SalesDocument::CreateCustomerOrder(const AutomaticOrderLine& l, const Posti
             // into the later months.
             sales::set(lines, monthColumn(QStringLiteral("MDBU"), context), l.ordered);
             sales::set(lines, monthColumn(QStringLiteral("MCRU"), context), l.dispatched);
-            sales::set(lines, monthColumn(QStringLiteral("MDBV"), context), net);
-            sales::set(lines, monthColumn(QStringLiteral("MCRV"), context), net);
+            // Rounded as every later posting of the line rounds it, so the
+            // document's delete gives back exactly what it took.
+            sales::set(lines, monthColumn(QStringLiteral("MDBV"), context), RoundToDecimals(net, context.valueDecimals));
+            sales::set(lines, monthColumn(QStringLiteral("MCRV"), context), RoundToDecimals(net, context.valueDecimals));
             OrderLines::CascadeFromMonth(lines, context);
         }
         lines.post();

@@ -40,6 +40,20 @@ Consignment::OpenLine consignmentLineOf(const SalesDocument& d)
     return key;
 }
 
+// The current line's document, item, warehouse, consignment order and
+// sequence, as :source, :prefix, :number, :item, :warehouse, :ord and
+// :sequence.
+void bindLineKey(data::Query& q, const SalesDocument& d)
+{
+    q.bind(QStringLiteral("source"), d.source());
+    q.bind(QStringLiteral("prefix"), d.prefix());
+    q.bind(QStringLiteral("number"), d.number());
+    q.bind(QStringLiteral("item"), lineText(d, "CDGOINV"));
+    q.bind(QStringLiteral("warehouse"), lineText(d, "BODEFAC"));
+    q.bind(QStringLiteral("ord"), lineText(d, "NPEDFAC"));
+    q.bind(QStringLiteral("sequence"), lineText(d, "SEQUFAC"));
+}
+
 // What the current line's journal rows took out of the consigned stock:
 // the credits less the debits of the rows naming the document, the item,
 // the warehouse and the line's consignment order and sequence: its stock
@@ -60,13 +74,7 @@ std::optional<double> journalStockCost(const SalesDocument& d, const QString& ac
                             "AND NUCJMVK = :sequence AND ORITMVK = :origin AND DESCMVK <> :tax"));
     q.bind(QStringLiteral("tax"), kConsumptionTaxDescription);
     q.bind(QStringLiteral("account"), account);
-    q.bind(QStringLiteral("source"), d.source());
-    q.bind(QStringLiteral("prefix"), d.prefix());
-    q.bind(QStringLiteral("number"), d.number());
-    q.bind(QStringLiteral("item"), lineText(d, "CDGOINV"));
-    q.bind(QStringLiteral("warehouse"), lineText(d, "BODEFAC"));
-    q.bind(QStringLiteral("ord"), lineText(d, "NPEDFAC"));
-    q.bind(QStringLiteral("sequence"), lineText(d, "SEQUFAC"));
+    bindLineKey(q, d);
     q.bind(QStringLiteral("origin"), d.kind().stockOrigin);
     q.open();
     std::optional<double> cost;
@@ -85,13 +93,7 @@ std::optional<double> journalStockCost(const SalesDocument& d, const QString& ac
     standing.setSql(QStringLiteral("SELECT SUM(CANSFAC) FROM TBLFACIT WHERE FNTEFAC = :source AND PREFFAC = :prefix "
                                    "AND CBTEFAC = :number AND CDGOINV = :item AND BODEFAC = :warehouse AND "
                                    "NPEDFAC = :ord AND SEQUFAC = :sequence"));
-    standing.bind(QStringLiteral("source"), d.source());
-    standing.bind(QStringLiteral("prefix"), d.prefix());
-    standing.bind(QStringLiteral("number"), d.number());
-    standing.bind(QStringLiteral("item"), lineText(d, "CDGOINV"));
-    standing.bind(QStringLiteral("warehouse"), lineText(d, "BODEFAC"));
-    standing.bind(QStringLiteral("ord"), lineText(d, "NPEDFAC"));
-    standing.bind(QStringLiteral("sequence"), lineText(d, "SEQUFAC"));
+    bindLineKey(standing, d);
     standing.open();
     const double held = standing.eof() || standing.field(0)->isNull() ? quantity : standing.field(0)->asFloat();
     standing.close();

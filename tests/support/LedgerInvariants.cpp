@@ -193,7 +193,10 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
             if (ParseDocumentReference(q.value(3).toString(), &doc)) {
                 Sums& s = out[QString::fromLatin1(customer ? "TBLCLIFC " : "TBLPRVFC ") +
                               QStringList{party, doc.type, doc.prefix, doc.number, day(doc.dueDate)}.join(u'|')];
-                s.a += net;
+                // A sales return's credit adds to the value of the document
+                // it names while its balance falls.
+                const bool salesReturn = customer && origin == QLatin1String("43");
+                s.a += salesReturn ? debit + credit : net;
                 s.c += net;
             }
         } else if (interface == QLatin1String("3") && !party.isEmpty()) {

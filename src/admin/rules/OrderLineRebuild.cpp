@@ -381,6 +381,7 @@ int OrderLineRebuild::CustomerOrders()
         double ordered = 0, net = 0;
         bool consigned = false;
         bool ownDocument = false; // made by the invoice or remission that bills it
+        bool madeByInvoice = false; // ... by an invoice still standing
         QDate orderDate;
         OrderFigures stored;
         std::vector<OrderMovement> moves;
@@ -427,14 +428,14 @@ int OrderLineRebuild::CustomerOrders()
                 l.ownDocument = !l.consigned && row.value(11).toInt() == 1;
                 // Its value as the order worked it out: the window's
                 // amounts each to four decimals (no VAT in an exempt zone),
-                // a document's own order unrounded.
+                // a document's own order to the value decimals.
                 const QString zone = row.value(12).toString().trimmed();
                 if (!exempt.contains(zone))
                     exempt.insert(zone, CustomerOrder::ZoneIsVatExempt(m_year, zone));
                 const CustomerOrder::LineValues v =
                     CustomerOrder::ValuesOf(l.ordered, row.value(6).toDouble(), row.value(7).toDouble(),
                                             row.value(8).toDouble(), !l.ownDocument && exempt.value(zone));
-                l.net = l.ownDocument ? v.net
+                l.net = l.ownDocument ? RoundToDecimals(v.net, decimals)
                                       : RoundToDecimals(RoundToDecimals(v.gross, 4) - RoundToDecimals(v.discount, 4) +
                                                             RoundToDecimals(v.vat, 4),
                                                         decimals);
@@ -482,9 +483,17 @@ int OrderLineRebuild::CustomerOrders()
                 l->moves.push_back({row.value(4).toDate().month(), row.value(5).toDouble(), row.value(10).toDouble(), false});
                 return;
             }
-            // The invoice that made the order billed it as it made it.
-            if (l->ownDocument && row.value(9).toString().trimmed() == l->order)
+            // The invoice that made the order billed it as it made it: an
+            // invoice of the order, of the order's day, billing all the
+            // line's units. Any other invoice billing such a line (its
+            // remission deleted, the order was pending again) moves it as
+            // it moves any order.
+            if (l->ownDocument && row.value(9).toString().trimmed() == l->order &&
+                row.value(4).toDate() == l->orderDate &&
+                std::abs(row.value(5).toDouble() - l->ordered) < 0.5 * std::pow(10.0, -units)) {
+                l->madeByInvoice = true;
                 return;
+            }
             const double value = (Money4::fromDouble(row.value(6).toDouble()) -
                                   Money4::fromDouble(row.value(7).toDouble()) +
                                   Money4::fromDouble(row.value(8).toDouble()))
@@ -494,22 +503,30 @@ int OrderLineRebuild::CustomerOrders()
         QStringLiteral("TBLFACIT"));
 
     // The remission lines that take from an order line, in the
-    // remission's month: the units at their unit value.
+    // remission's month: the units at their unit value; from an order a
+    // document made of its own lines, at their net value as that order was
+    // written (the remission that made it takes it all as it makes it, and
+    // once deleted leaves it pending in full).
     store->executeRows(
-        QStringLiteral("SELECT r.NPEDREM, r.CDGOCLI, r.CDGOINV, r.SEQUREM, r.FECHREM, r.CANSREM, r.VUVTREM, h.PEDIPDC "
-                       "FROM TBLREMIT r JOIN TBLREMCB h ON h.FUENTE = r.FUENTE AND h.PREFIJO = r.PREFIJO AND h.CBNTE = "
-                       "r.CBNTE WHERE r.NPEDREM <> '' AND r.FECHREM >= ? AND r.FECHREM <= ? ORDER BY r.FECHREM, r.") +
+        QStringLiteral("SELECT r.NPEDREM, r.CDGOCLI, r.CDGOINV, r.SEQUREM, r.FECHREM, r.CANSREM, r.VUVTREM, h.PEDIPDC, "
+                       "r.PDESREM, r.PIVAREM FROM TBLREMIT r JOIN TBLREMCB h ON h.FUENTE = r.FUENTE AND h.PREFIJO = "
+                       "r.PREFIJO AND h.CBNTE = r.CBNTE WHERE r.NPEDREM <> '' AND r.FECHREM >= ? AND r.FECHREM <= ? "
+                       "ORDER BY r.FECHREM, r.") +
             recno,
         {from, to},
         [&](const QSqlQuery& row) {
             Line* l = lineOf(row.value(0), row.value(1), row.value(2), row.value(3));
             if (!l || l->consigned)
                 return;
-            if (l->ownDocument && row.value(7).toString().trimmed() == l->order)
-                return;
             const double quantity = row.value(5).toDouble();
-            l->moves.push_back({row.value(4).toDate().month(), quantity,
-                                RoundToDecimals(row.value(6).toDouble() * quantity, decimals), false});
+            const double value =
+                RoundToDecimals(l->ownDocument ? CustomerOrder::ValuesOf(quantity, row.value(6).toDouble(),
+                                                                         row.value(8).toDouble(),
+                                                                         row.value(9).toDouble(), false)
+                                                     .net
+                                               : row.value(6).toDouble() * quantity,
+                                decimals);
+            l->moves.push_back({row.value(4).toDate().month(), quantity, value, false});
         },
         QStringLiteral("TBLREMIT"));
 
@@ -566,7 +583,7 @@ int OrderLineRebuild::CustomerOrders()
             f.mdbU[k] += l.ordered;
             f.mdbV[k] += l.consigned ? l.issueValue : l.net;
             // An order made by its invoice is dispatched as it is made.
-            if (l.ownDocument) {
+            if (l.ownDocument && l.madeByInvoice) {
                 f.mcrU[k] += l.ordered;
                 f.mcrV[k] += l.net;
             }

@@ -21,7 +21,9 @@
 // line made by the invoice that bills it is dispatched in the same month,
 // and each invoice line that bills it (unless annulled) takes units and
 // value out in the invoice's month, each remission line the units at its
-// unit value in the remission's month. A consignment line holds what was
+// unit value in the remission's month (a line of an order a document made
+// of its own lines at their net value, as that order was written: the
+// remission that made it takes it all, and once deleted leaves it pending). A consignment line holds what was
 // issued to the customer at its cost value, from the month.
 //
 // Only the lines whose figures differ from what they hold are written, so a

@@ -406,7 +406,7 @@ void VoucherPosting::PostDocument(data::Table& documents, const VoucherLine& lin
                               doc.reference,
                               debit,
                               credit,
-                              debit - credit,
+                              options.valueTakesAmount ? debit + credit : debit - credit,
                               line.account};
     PostDocumentFields(documents, keyFields, keys, 5, names, ops, values, adding, context);
 

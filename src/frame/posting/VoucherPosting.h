@@ -198,6 +198,11 @@ struct DocumentPostingOptions
     // A new document takes the line's amount as its initial value (VALOINI);
     // off, the initial value is left as it is (a credit that is no sale).
     bool writeInitialValue = true;
+    // On: the document's value (VALOMFC / VALOMFP) takes the line's amount
+    // whatever its side, while its balance still falls by a credit. A sales
+    // return's credit is a document worth what it gives back, not a negative
+    // one; the balance recalculation derives the value by the same rule.
+    bool valueTakesAmount = false;
     // Off: PostLine leaves the open document to its caller (a window that
     // posts it through its own operation, after PostLine).
     bool postDocument = true;

@@ -200,12 +200,10 @@ void TfmFactCons::PickLine()
     }
     if (field != QLatin1String("CDGOINV"))
         return;
-    // Every pending line of the customer, of any exit, as it stands now,
-    // but those the invoice bills already: a line given back is offered
-    // again, one taken whole no longer.
-    consRules::PreparePendingQuery(*MemDataPedido, factText(*tblMaestro, "CDGOCLI"),
-                                   {factText(*tblMaestro, "FNTEFAC"), factText(*tblMaestro, "PREFFAC"),
-                                    factText(*tblMaestro, "CBTEFAC")});
+    // Every pending line of the customer, of any exit, as it stands now: a
+    // line given back is offered again, one taken whole no longer, one
+    // taken in part with what it has left.
+    consRules::PreparePendingQuery(*MemDataPedido, factText(*tblMaestro, "CDGOCLI"));
     MemDataPedido->open();
     if (SearchDialog().SearchQueryByColumns(
             nullptr, MemDataPedido,

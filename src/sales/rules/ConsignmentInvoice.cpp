@@ -40,13 +40,29 @@ Consignment::OpenLine consignmentLineOf(const SalesDocument& d)
     return key;
 }
 
+// The current line's document, item, warehouse, consignment order and
+// sequence, as :source, :prefix, :number, :item, :warehouse, :ord and
+// :sequence.
+void bindLineKey(data::Query& q, const SalesDocument& d)
+{
+    q.bind(QStringLiteral("source"), d.source());
+    q.bind(QStringLiteral("prefix"), d.prefix());
+    q.bind(QStringLiteral("number"), d.number());
+    q.bind(QStringLiteral("item"), lineText(d, "CDGOINV"));
+    q.bind(QStringLiteral("warehouse"), lineText(d, "BODEFAC"));
+    q.bind(QStringLiteral("ord"), lineText(d, "NPEDFAC"));
+    q.bind(QStringLiteral("sequence"), lineText(d, "SEQUFAC"));
+}
+
 // What the current line's journal rows took out of the consigned stock:
 // the credits less the debits of the rows naming the document, the item,
 // the warehouse and the line's consignment order and sequence: its stock
 // rows, not the consumption-tax row beside them, which the cost of sales
-// pays. An invoice that bills one
-// consignment line on several lines has several such stock rows: each line
-// takes their share of its units. None when the line has no rows.
+// pays. An invoice that bills one consignment line on several lines has
+// several such stock rows: the lines still standing hold their units'
+// share of them, so the one going takes the difference its units make
+// (the shares, each rounded, add up to the rows' whole value whatever the
+// order the lines go in). None when the line has no rows.
 std::optional<double> journalStockCost(const SalesDocument& d, const QString& account, double quantity,
                                        const PostingContext& context)
 {
@@ -58,24 +74,32 @@ std::optional<double> journalStockCost(const SalesDocument& d, const QString& ac
                             "AND NUCJMVK = :sequence AND ORITMVK = :origin AND DESCMVK <> :tax"));
     q.bind(QStringLiteral("tax"), kConsumptionTaxDescription);
     q.bind(QStringLiteral("account"), account);
-    q.bind(QStringLiteral("source"), d.source());
-    q.bind(QStringLiteral("prefix"), d.prefix());
-    q.bind(QStringLiteral("number"), d.number());
-    q.bind(QStringLiteral("item"), lineText(d, "CDGOINV"));
-    q.bind(QStringLiteral("warehouse"), lineText(d, "BODEFAC"));
-    q.bind(QStringLiteral("ord"), lineText(d, "NPEDFAC"));
-    q.bind(QStringLiteral("sequence"), lineText(d, "SEQUFAC"));
+    bindLineKey(q, d);
     q.bind(QStringLiteral("origin"), d.kind().stockOrigin);
     q.open();
     std::optional<double> cost;
+    double taken = 0, units = 0;
     if (!q.eof() && q.fieldByName(QStringLiteral("FILAS"))->asInteger() > 0) {
-        const double taken = q.fieldByName(QStringLiteral("COSTO"))->asFloat();
-        const double units = q.fieldByName(QStringLiteral("UNIDADES"))->asFloat();
-        cost = units > quantity + 0.0000001 ? RoundToDecimals(taken * quantity / units, context.valueDecimals)
-                                            : RoundToDecimals(taken, context.valueDecimals);
+        taken = q.fieldByName(QStringLiteral("COSTO"))->asFloat();
+        units = q.fieldByName(QStringLiteral("UNIDADES"))->asFloat();
+        cost = RoundToDecimals(taken, context.valueDecimals);
     }
     q.close();
-    return cost;
+    if (!cost || units <= quantity + 0.0000001)
+        return cost;
+    // The units of the document's lines of this consignment line still
+    // standing, this one's among them (an annulled line holds none).
+    data::Query standing(d.connection());
+    standing.setSql(QStringLiteral("SELECT SUM(CANSFAC) FROM TBLFACIT WHERE FNTEFAC = :source AND PREFFAC = :prefix "
+                                   "AND CBTEFAC = :number AND CDGOINV = :item AND BODEFAC = :warehouse AND "
+                                   "NPEDFAC = :ord AND SEQUFAC = :sequence"));
+    bindLineKey(standing, d);
+    standing.open();
+    const double held = standing.eof() || standing.field(0)->isNull() ? quantity : standing.field(0)->asFloat();
+    standing.close();
+    const double with = std::min(units, std::max(held, quantity));
+    const auto share = [&](double part) { return RoundToDecimals(taken * part / units, context.valueDecimals); };
+    return share(with) - share(with - quantity);
 }
 
 } // namespace
@@ -87,7 +111,7 @@ double PendingConsignmentLine::unitCost(int valueDecimals) const
     return pending != 0 ? RoundToDecimals(pendingValue / pending, valueDecimals) : 0.0;
 }
 
-void PreparePendingQuery(data::Query& query, const QString& customer, const QStringList& invoiceKey)
+void PreparePendingQuery(data::Query& query, const QString& customer)
 {
     const data::Dialect& dialect = query.connection()->store()->dialect();
     const QString exit = dialect.concat(
@@ -104,14 +128,8 @@ void PreparePendingQuery(data::Query& query, const QString& customer, const QStr
                                 "FROM TBLPDCIT a, TBLINVCB b "
                                 "WHERE a.CDGOINV = b.CDGOINV AND a.SALDOU > :nothing AND a.ULUSPDC = :marca "
                                 "AND COALESCE(a.FNTEDCT, '') <> '' AND a.CDGOCLI = :Cliente "
-                                "AND NOT EXISTS (SELECT 1 FROM TBLFACIT f WHERE f.FNTEFAC = :Fuente AND "
-                                "f.PREFFAC = :Prefijo AND f.CBTEFAC = :Numero AND f.NPEDFAC = a.NUMEPDC AND "
-                                "f.CDGOINV = a.CDGOINV AND f.SEQUFAC = a.SEQUPDC) "
                                 "ORDER BY a.NUMEPDC, a.CDGOINV, a.SEQUPDC, a.") +
                  dialect.quoteIdentifier(data::Dialect::recnoColumn()));
-    query.bind(QStringLiteral("Fuente"), invoiceKey.value(0).trimmed());
-    query.bind(QStringLiteral("Prefijo"), invoiceKey.value(1).trimmed());
-    query.bind(QStringLiteral("Numero"), invoiceKey.value(2).trimmed());
     query.bind(QStringLiteral("nothing"), 0.000001);
     query.bind(QStringLiteral("marca"), OrderLines::ConsignmentMark());
     query.bind(QStringLiteral("Cliente"), customer.trimmed());
@@ -141,11 +159,10 @@ PendingConsignmentLine PendingLineOf(const data::Query& query)
     return l;
 }
 
-QList<PendingConsignmentLine> PendingConsignmentLines(data::Connection& connection, const QString& customer,
-                                                     const QStringList& invoiceKey)
+QList<PendingConsignmentLine> PendingConsignmentLines(data::Connection& connection, const QString& customer)
 {
     data::Query q(&connection);
-    PreparePendingQuery(q, customer, invoiceKey);
+    PreparePendingQuery(q, customer);
     q.open();
     QList<PendingConsignmentLine> out;
     for (; !q.eof(); q.next())
@@ -227,22 +244,9 @@ void ChargeConsignmentLine(SalesDocument& document, const PostingContext& contex
     if (!rows.locate(QStringLiteral("NUMEPDC;CDGOCLI;CDGOINV;SEQUPDC"),
                      QVariantList{take.line.order, take.line.customer, take.line.item, take.line.sequence}))
         return;
-    // One line of the invoice per consignment line: its stock row in the
-    // journal is then that line's alone, and its reversal finds it.
-    data::Query same(document.connection());
-    same.setSql(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT WHERE FNTEFAC = :s AND PREFFAC = :p AND CBTEFAC = :n "
-                               "AND NPEDFAC = :o AND CDGOINV = :i AND SEQUFAC = :q"));
-    same.bind(QStringLiteral("s"), document.source());
-    same.bind(QStringLiteral("p"), document.prefix());
-    same.bind(QStringLiteral("n"), document.number());
-    same.bind(QStringLiteral("o"), take.line.order);
-    same.bind(QStringLiteral("i"), take.line.item);
-    same.bind(QStringLiteral("q"), take.line.sequence);
-    same.open();
-    const int stored = same.eof() ? 0 : same.field(0)->asInteger();
-    same.close();
-    if (stored > (document.lines().isEditing() ? 0 : 1))
-        sales::refuse(kConsignmentLineRepeatedMessage);
+    // Several lines of the invoice may bill one consignment line: each
+    // takes what the line still has pending, under its lock, and the
+    // reversal gives each its units' share of their stock rows.
     const double taken = Consignment::TakeFromOrderLine(*document.connection(), take, context);
     // The row being written takes it with its write; a row written already
     // takes it now, in the same unit.

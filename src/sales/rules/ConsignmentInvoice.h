@@ -42,9 +42,6 @@ inline const QString kConsignmentInvoiceNotPendingMessage = QString::fromUtf8("A
 inline const QString kConsignmentInvoiceBilledMessage = QString::fromUtf8("Artículo totalmente facturado");
 inline const QString kConsignmentInvoiceLead = QStringLiteral("Valor en venta de los siguientes articulos :");
 inline const QString kConsignmentPickCaption = QString::fromUtf8("Mercancía consignada cliente : ");
-// One line of an invoice per consignment line.
-inline const QString kConsignmentLineRepeatedMessage =
-    QString::fromUtf8("Este artículo de la salida ya está en la factura");
 
 namespace ConsignmentInvoiceRules {
 
@@ -68,15 +65,13 @@ struct PendingConsignmentLine
 };
 
 // The pending-lines query of a customer: every consignment line of the
-// customer with units pending, of any exit, in order and item order, but
-// those the invoice of the key given (source, prefix, number) bills
-// already. Its columns are the search's names (Docto, CPend, ValorPend,
+// customer with units pending, of any exit, in order and item order (one
+// an invoice bills in part already offers what it still has). Its columns are the search's names (Docto, CPend, ValorPend,
 // Cdgo, Pedida, Item, Secuencia, Bdga, Dcto, Piva, Vuni, pedido) and the
 // item's reference, tax class and VAT code.
-void PreparePendingQuery(data::Query& query, const QString& customer, const QStringList& invoiceKey = {});
+void PreparePendingQuery(data::Query& query, const QString& customer);
 PendingConsignmentLine PendingLineOf(const data::Query& query);
-QList<PendingConsignmentLine> PendingConsignmentLines(data::Connection& connection, const QString& customer,
-                                                     const QStringList& invoiceKey = {});
+QList<PendingConsignmentLine> PendingConsignmentLines(data::Connection& connection, const QString& customer);
 // The customer's pending line of an item (of the order and sequence when
 // given, else its first); found false when it has nothing pending.
 struct FoundPendingLine
@@ -102,9 +97,9 @@ QString ValidateConsignmentLine(SalesDocument& document, const QString& zone, bo
 // inside the caller's unit: locked and read again, a quantity above what it
 // has pending refused (RuleError); the value taken is kept on the line
 // (VLRCONS: in the row being written, else written into the stored row) so
-// a give-back returns exactly that. A consignment line the invoice bills on
-// another line already is refused (kConsignmentLineRepeatedMessage); one
-// that is gone charges nothing.
+// a give-back returns exactly that. The invoice may bill one consignment
+// line on several lines, each within what it still has pending; one that is
+// gone charges nothing.
 void ChargeConsignmentLine(SalesDocument& document, const PostingContext& context);
 // The current line's charge given back to its consignment line.
 void GiveBackConsignmentLine(SalesDocument& document, const PostingContext& context);

@@ -13,6 +13,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "sales/rules/CustomerOrder.h"
 #include "sales/rules/SalesLineStock.h"
 #include "sales/rules/SalesRules_p.h"
 
@@ -342,7 +343,25 @@ void RemissionDocument::chargeOrderLine(PostingSign sign, const PostingContext& 
 {
     const bool charging = sign == PostingSign::Add;
     const double q = lineNumber(QStringLiteral("CANSREM"));
-    const double v = RoundToDecimals(lineNumber(QStringLiteral("VUVTREM")) * q, context.valueDecimals);
+    // An order a sales document made of its own lines (it has no dispatch
+    // date) was written at each line's net value, VAT included, and
+    // dispatched at that value: its lines move at that value, so that
+    // deleting the remission that made it puts back exactly what it wrote
+    // and the order is pending again in full. An order typed in its window
+    // is served at the units' unit value.
+    const QString order = lineText(QStringLiteral("NPEDREM")).trimmed();
+    data::Query due(connection());
+    due.setSql(QStringLiteral("SELECT FLLEPDC FROM TBLPDCCB WHERE NUMEPDC = :ord"));
+    due.bind(QStringLiteral("ord"), order);
+    due.open();
+    const bool ownOrder = !order.isEmpty() && !due.eof() && due.field(0)->isNull();
+    due.close();
+    const double v = RoundToDecimals(ownOrder ? CustomerOrder::ValuesOf(q, lineNumber(QStringLiteral("VUVTREM")),
+                                                                        lineNumber(QStringLiteral("PDESREM")),
+                                                                        lineNumber(QStringLiteral("PIVAREM")), false)
+                                                    .net
+                                              : lineNumber(QStringLiteral("VUVTREM")) * q,
+                                     context.valueDecimals);
     const QChar in = charging ? QLatin1Char('+') : QLatin1Char('-');
     const QChar out = charging ? QLatin1Char('-') : QLatin1Char('+');
     StockOperations ops;

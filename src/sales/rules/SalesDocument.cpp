@@ -643,10 +643,14 @@ void SalesDocument::buildJournal(const SalesPostingSwitches& s, PlanMode mode, c
             cost = lineCost(accounts, quantity, unitCost, context,
                             mode == PlanMode::Plan && s.postStock ? &consumed : nullptr);
         // A line's consumption tax, paid in with the goods and held in its
-        // own account since, leaves that account as the goods are sold: it
-        // is part of what the sale cost. The stock leaves at its whole
-        // value, so the inventory account is credited that value and keeps
-        // agreeing with the stock it stands for.
+        // own account since (the purchase debits it there, not to stock),
+        // leaves that account as the goods are sold: it is part of what the
+        // sale cost, so the cost of sales takes cost + tax. The stock leaves
+        // at its whole value, so the inventory account is credited that
+        // value and keeps agreeing with the stock it stands for. Crediting
+        // it cost - tax instead, with only the cost charged, would leave the
+        // tax in the inventory account once the goods are gone. A sales
+        // return takes the tax back the same way.
         lineConsumptionTax =
             s.postStock ? ConsumptionTaxOf(lineText(QStringLiteral("CDGOINV")), quantity) : 0.0;
         const bool taxToCost = s.postCost && lineConsumptionTax != 0;
@@ -1491,8 +1495,10 @@ void SalesDocument::CreateCustomerOrder(const AutomaticOrderLine& l, const Posti
             // into the later months.
             sales::set(lines, monthColumn(QStringLiteral("MDBU"), context), l.ordered);
             sales::set(lines, monthColumn(QStringLiteral("MCRU"), context), l.dispatched);
-            sales::set(lines, monthColumn(QStringLiteral("MDBV"), context), net);
-            sales::set(lines, monthColumn(QStringLiteral("MCRV"), context), net);
+            // Rounded as every later posting of the line rounds it, so the
+            // document's delete gives back exactly what it took.
+            sales::set(lines, monthColumn(QStringLiteral("MDBV"), context), RoundToDecimals(net, context.valueDecimals));
+            sales::set(lines, monthColumn(QStringLiteral("MCRV"), context), RoundToDecimals(net, context.valueDecimals));
             OrderLines::CascadeFromMonth(lines, context);
         }
         lines.post();

@@ -199,7 +199,11 @@ double PostSalesLineStock(StockDocument& stock, const SalesStockTables& tables, 
         sale.soldValue = line.value;
         stock.PostStock(moved, StockMove::Exit, sign, 0.0, context, sale);
         if (!out && line.averageOnReturn) {
-            // Stock coming back sets the month's average cost again.
+            // Stock coming back sets the month's average cost again, and
+            // every later month's: their openings moved with it, and a
+            // later month's cost read from the old figures would price the
+            // next sale off stock that is no longer there (the balance
+            // recalculation works every month's cost out the same way).
             const QVariantList accountKey{account, moved.item};
             const QVariantList warehouseKey{moved.item, moved.giving};
             RecomputeAverageCost(*tables.byAccount, QStringLiteral("CDGOCTA;CDGOINV"), context.month,

@@ -78,6 +78,35 @@ QHash<QString, double> heldByOpenReturns(data::Connection& connection, const QSt
     return held;
 }
 
+// The consumption tax a return line gives back: what its invoice line's
+// tax row charged to the cost of sales, in the units returned. A line
+// without invoice, or of an invoice that wrote no stock lines (an invoice of
+// remissions), charged none.
+double consumptionTaxBack(data::Connection& connection, const InvoiceKey& invoice, const QString& item,
+                          const QString& sequence, double quantity, int valueDecimals)
+{
+    if (invoice.isEmpty())
+        return 0.0;
+    data::Query q(&connection);
+    q.setSql(QStringLiteral("SELECT SUM(VRCRMVK) - SUM(VRDBMVK) AS IMPUESTO, SUM(CANSMVI) AS UNIDADES FROM TBLKONTR "
+                            "WHERE FNTEMVK = :s AND PREFMVK = :p AND CBTEMVK = :n AND CDGOINT = :i AND NUCJMVK = :q "
+                            "AND ORITMVK = :origin AND DESCMVK = :tax"));
+    q.bind(QStringLiteral("s"), invoice.source.trimmed());
+    q.bind(QStringLiteral("p"), invoice.prefix.trimmed());
+    q.bind(QStringLiteral("n"), invoice.number.trimmed());
+    q.bind(QStringLiteral("i"), item.trimmed());
+    q.bind(QStringLiteral("q"), sequence.trimmed());
+    q.bind(QStringLiteral("origin"), kSalesInvoiceOrigin);
+    q.bind(QStringLiteral("tax"), kConsumptionTaxDescription);
+    q.open();
+    const double tax = q.eof() || q.field(0)->isNull() ? 0.0 : q.field(0)->asFloat();
+    const double units = q.eof() || q.field(1)->isNull() ? 0.0 : q.field(1)->asFloat();
+    q.close();
+    if (tax == 0 || units <= 0)
+        return 0.0;
+    return RoundToDecimals(tax * std::min(quantity, units) / units, valueDecimals);
+}
+
 } // namespace
 
 QString ReturnQuantityLimitMessage(double pending, int quantityDecimals)
@@ -360,6 +389,14 @@ SalesLineAccounts SalesReturnDocument::AccountsOfLine() const
         take(a.discount, own[4 + column]);
         take(a.cost, own[7 + column]);
     }
+    // The consumption tax comes back to the account the invoice credited it
+    // to: the group's for an item costed by account, else the warehouse's.
+    a.consumption = (a.globalCost ? keptTable(QStringLiteral("TBLPARIN"))
+                                        .lookup(QStringLiteral("CDGOPAR"), a.group, QStringLiteral("CTACMO"))
+                                  : keptTable(QStringLiteral("TBLPARWH"))
+                                        .lookup(QStringLiteral("CDGOWHS"), warehouse, QStringLiteral("CTACMO")))
+                        .toString()
+                        .trimmed();
     const QString vatCode = lineText(QStringLiteral("CDGOIVA")).trimmed();
     if (!vatCode.isEmpty())
         a.vat = keptTable(QStringLiteral("TBLPAIVA"))
@@ -754,7 +791,14 @@ std::vector<SalesJournalLine> SalesReturnDocument::PlanReturnJournal(const Posti
     for (rows.first(); !rows.eof(); rows.next(), ++index) {
         const SalesLineAccounts accounts = AccountsOfLine();
         const double cost = lineNumber(QStringLiteral("VCSTDEV"));
-        costs.add(ZoneAccount(accounts.cost, zone), cost);
+        // The sale charged the item's consumption tax to the cost of sales
+        // and took it out of the tax's account; the return puts it back
+        // there and takes it off the cost of sales with the goods' cost.
+        const double tax = consumptionTaxBack(*connection(), InvoiceKey::parse(lineText(QStringLiteral("FACTURA"))),
+                                              lineText(QStringLiteral("CDGOINV")),
+                                              lineText(QStringLiteral("SEQUDEV")),
+                                              lineNumber(QStringLiteral("CANTIDAD")), context.valueDecimals);
+        costs.add(ZoneAccount(accounts.cost, zone), cost + tax);
         if (vatTable) {
             const QString account = accounts.vat.isEmpty() ? params.VatAccount.trimmed() : accounts.vat;
             vats.add(ZoneAccount(account, zone), lineNumber(QStringLiteral("VTIVDEV")));
@@ -777,6 +821,17 @@ std::vector<SalesJournalLine> SalesReturnDocument::PlanReturnJournal(const Posti
         stock.salePrice = lineNumber(QStringLiteral("VUVTDEV"));
         stock.vatPercent = lineNumber(QStringLiteral("PIVADEV"));
         stock.discountPercent = lineNumber(QStringLiteral("PDESDEV"));
+        if (tax != 0) {
+            // No units: the goods' entry is the stock line's alone.
+            SalesJournalLine back = stock;
+            back.slot = QStringLiteral("T%1").arg(index);
+            back.account = accounts.consumption;
+            back.description = kConsumptionTaxDescription;
+            back.debit = tax;
+            back.quantityIn = 0;
+            back.salePrice = tax;
+            out.push_back(back);
+        }
         out.push_back(stock);
         lastNumber = lineText(QStringLiteral("CBNTE")).trimmed();
         lastOrder = stock.order;
@@ -856,7 +911,11 @@ std::vector<SalesJournalLine> SalesReturnDocument::PlanReturnJournal(const Posti
     const double total = ReturnTotal();
     const int creditKind = InvoiceCreditLineType(*connection(), InvoiceKey::parse(headerText(QStringLiteral("FACTURA"))));
     const QList<QStringList> plan = instalments.dataRows();
-    if (creditKind == 1 && params.CashSales && plan.isEmpty()) {
+    // A cash invoice posted to cash gives its money back from cash, whatever
+    // rows the instalment grid holds: the customer never owed that sale, so
+    // crediting the customer's account would leave a balance in the
+    // customer's favour the cash account still holds.
+    if (creditKind == 1 && params.CashSales) {
         SalesJournalLine l = documentLine(QStringLiteral("CLI"), params.CashAccount.trimmed(),
                                           QStringLiteral("dev Fact ") + src + QLatin1Char(' ') + pre +
                                               QLatin1Char(' ') + num);
@@ -1019,11 +1078,14 @@ void SalesReturnDocument::PostCustomerDocument(const CustomerDocumentPosting& p,
     sales::opened(documents);
     const VoucherLine line = CustomerDocumentLine(p, QStringLiteral("FECHA"));
     // A return credits a document: it never changes what the document was
-    // worth at first (VALOINI), neither as it posts nor as it is undone.
+    // worth at first (VALOINI), neither as it posts nor as it is undone. Its
+    // value (VALOMFC) grows by what the return credits, as its balance falls
+    // by it: the return's own document is worth the amount it gives back.
     DocumentPostingOptions options;
     options.writeCostCentre = false;
     options.takeSalesmanAndZone = false;
     options.writeInitialValue = false;
+    options.valueTakesAmount = true;
     ledger().PostDocument(documents, line, p.sign, PartyKind::Customer, context, options);
 }
 

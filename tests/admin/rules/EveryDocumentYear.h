@@ -81,14 +81,14 @@ inline constexpr int kYear = 2024;
 // - a sales return of an invoice on credit stores its own customer document
 //   at the value taken off, where the return's posting adds what it credits
 //   to the document's value (the recalculation follows the posting's rule).
-inline constexpr bool kReturnsOfCreditInvoices = false;
+inline constexpr bool kReturnsOfCreditInvoices = true;
 // - deleting or annulling a posted invoice with two lines of one item in one
 //   warehouse brought each line's value back twice into the stock (each line
 //   now comes back at the cost it left with: on).
 inline constexpr bool kUndoInvoicesRepeatingAnItem = true;
 // - deleting a posted remission that made its own order leaves its lines'
 //   VAT as value out on its order lines.
-inline constexpr bool kDeletePostedOwnOrderRemissions = false;
+inline constexpr bool kDeletePostedOwnOrderRemissions = true;
 // The months the random year posts documents in.
 inline constexpr int kLastMonth = 4;
 

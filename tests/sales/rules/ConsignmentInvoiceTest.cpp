@@ -141,13 +141,6 @@ TEST_F(ConsignmentInvoiceTest, ALineTakesNoMoreThanItsConsignmentLineHasPendingA
     auto first = invoice();
     ASSERT_TRUE(first->SaveInvoiceLine(billing("A", "0", 3), context));
     const QVariantMap stale = billing("A", "0");
-    // The invoice bills a consignment line on one line: the pending unit is
-    // not offered to it, and a second line of it is refused.
-    EXPECT_EQ(rules::PendingConsignmentLines(connection(), QStringLiteral("C1"),
-                                             {first->source(), first->prefix(), first->number()})
-                  .size(),
-              2);
-    EXPECT_EQ(first->SaveInvoiceLine(stale, context).messages, QStringList{kConsignmentLineRepeatedMessage});
     auto second = invoice();
     QVariantMap four = stale;
     four[QStringLiteral("CANSFAC")] = 4.0;
@@ -156,6 +149,50 @@ TEST_F(ConsignmentInvoiceTest, ALineTakesNoMoreThanItsConsignmentLineHasPendingA
     one[QStringLiteral("CANSFAC")] = 1.0;
     ASSERT_TRUE(second->SaveInvoiceLine(one, context));
     EXPECT_EQ(consignmentLine("A", "0"), QStringLiteral("0|0|4|4|400|0|0"));
+}
+
+TEST_F(ConsignmentInvoiceTest, OneConsignmentLineBilledOnSeveralLinesWithinWhatItHasPending)
+{
+    // The unit it still has pending is offered to the invoice that billed
+    // the others, and a second line takes it; no more than that.
+    auto bill = invoice();
+    ASSERT_TRUE(bill->SaveInvoiceLine(billing("A", "0", 3), context));
+    EXPECT_EQ(offered().value(0), QStringLiteral("SC03000001:A:0:1:100"));
+    const SalesOutcome beyond = bill->SaveInvoiceLine(billing("A", "0", 2), context);
+    EXPECT_EQ(beyond.messages, QStringList{kConsignmentInvoicePendingMessage});
+    const SalesOutcome rest = bill->SaveInvoiceLine(billing("A", "0", 1), context);
+    ASSERT_TRUE(rest) << told(rest);
+    EXPECT_EQ(consignmentLine("A", "0"), QStringLiteral("0|0|4|4|400|0|0"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TBLFACIT WHERE NPEDFAC = '100030' AND SEQUFAC = '0'").toInt(), 2);
+}
+
+TEST_F(ConsignmentInvoiceTest, ConsignmentLineBilledOnSeveralLinesComesBackWholeByDeleteOrAnnul)
+{
+    QStringList touched = postedTables();
+    touched << "TBLINVMC" << "TBLPDCIT" << "TBLPDCCB";
+    for (const bool annul : {false, true}) {
+        SCOPED_TRACE(annul ? "anulada" : "borrada");
+        const std::string before = snapshot(touched);
+        auto bill = invoice();
+        ASSERT_TRUE(bill->SaveInvoiceLine(billing("A", "0"), context));
+        // The 3 units worth 1,000 one by one: the last takes every consigned
+        // unit of A left, so the three stock rows hold 333.33, 333.33 and
+        // 333.34, which no even share of 1,000 gives back.
+        for (int i = 0; i < 3; ++i) {
+            const SalesOutcome saved = bill->SaveInvoiceLine(billing("A", "1", 1), context);
+            ASSERT_TRUE(saved) << told(saved);
+        }
+        const SalesOutcome posted = bill->PostInvoice(context);
+        ASSERT_TRUE(posted) << told(posted);
+        EXPECT_EQ(rows("SELECT SALDOU, SALDOV FROM TBLINVMC WHERE CDGOINV = 'A'"), QStringLiteral("0|0"));
+        const SalesOutcome undone = annul ? bill->Annul(context) : bill->Delete(context);
+        ASSERT_TRUE(undone) << told(undone);
+        EXPECT_EQ(snapshot(touched), before);
+        if (annul) {
+            for (const char* t : {"TBLKONTR", "TBLKONDC", "TBLFACCB", "TBLFACIT", "TBLFACAD"})
+                clear(QString::fromLatin1(t));
+        }
+    }
 }
 
 TEST_F(ConsignmentInvoiceTest, TheSaveTakesTheGoodsOutOfTheConsignedStockAndDeleteOrAnnulRestoreEveryTouchedTable)

@@ -369,6 +369,34 @@ TEST_F(RemissionRulesTest, DeletingAnAutomaticOrderRemission)
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLREMCB"), 0);
 }
 
+// The order a posted remission made of its own lines was written
+// dispatched at each line's value with its VAT: deleting the remission,
+// from the window that entered it or opened again later, leaves that order
+// pending in full, nothing of it out.
+TEST_F(RemissionRulesTest, DeletingAPostedAutomaticOrderRemissionLeavesItsOrderPendingInFull)
+{
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "abierta de nuevo" : "la misma ventana");
+        auto r = remission({remissionLine("A", "01", 2, 1000)}, {}, QStringLiteral("RM"));
+        const QString order = r->HeaderValue("PEDIPDC").toString();
+        ASSERT_TRUE(r->PostRemission(context));
+        const QString orderLine = QStringLiteral(
+            "SELECT MDBU03, MDBV03, MCRU03, MCRV03, SANU04, SANV04, SALDOU, SALDOV, CADSPDC FROM TBLPDCIT "
+            "WHERE NUMEPDC = ?");
+        EXPECT_EQ(rows(orderLine, {order}), QStringLiteral("2|2380|2|2380|0|0|0|0|2"));
+        if (reopened) {
+            const QString source = r->source(), prefix = r->prefix(), number = r->number();
+            r = std::make_unique<RemissionDocument>(&connection());
+            ASSERT_TRUE(r->Open(source, prefix, number));
+        }
+        const SalesOutcome deleted = r->Delete(context);
+        ASSERT_TRUE(deleted) << deleted.messages.join('|').toStdString();
+        EXPECT_EQ(rows(orderLine, {order}), QStringLiteral("2|2380|0|0|2|2380|2|2380|0"));
+        execute(QStringLiteral("DELETE FROM TBLPDCIT"));
+        execute(QStringLiteral("DELETE FROM TBLPDCCB WHERE NUMEPDC = ?"), {order});
+    }
+}
+
 TEST_F(RemissionRulesTest, AnUnpostedRemissionIsDeletedWithoutTouchingStock)
 {
     const std::string stockBefore = snapshot({"TBLINVHB", "TBLINVHI", "TBLINVCB"});

@@ -38,6 +38,7 @@ public:
         return q.next() ? q.value(0) : QVariant();
     }
     double amount(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toDouble(); }
+    QString rows(const QString& sql, const QVariantList& values = {}) { return test::RowsText(*ts.store(), sql, values); }
 
     std::unique_ptr<SalesReturnDocument> newReturn(const InvoiceKey& inv, const QString& customer = QStringLiteral("C2"))
     {
@@ -290,6 +291,46 @@ const std::vector<PostingCase> kPostingCases = {
          EXPECT_DOUBLE_EQ(f.journalOn(r, "236575", true), 800);
      },
      "WithholdingsReversed"},
+    {"a credit invoice's return: its own document is worth what it credits, its balance falls by it",
+     {{"A", 2, 1000, 100}},
+     {{"A", 2}},
+     "C2", "02", {}, 0,
+     [](ReturnRulesFixture& f, SalesReturnDocument& r) {
+         EXPECT_DOUBLE_EQ(f.journalOn(r, "1305", false), 2380);
+         EXPECT_EQ(f.rows("SELECT VALOMFC, SALDO FROM " + f.physical("TBLCLIFC") +
+                              " WHERE TIDOMFC = 'DV' AND NUDOMFC = ?",
+                          {r.number()}),
+                   QStringLiteral("2380|-2380"));
+     },
+     "CreditInvoicesOwnDocument"},
+    {"a cash invoice's return credits cash whatever instalment rows it holds",
+     {{"A", 2, 1000, 100}},
+     {{"A", 2}},
+     "C2", "01", {}, 2,
+     [](ReturnRulesFixture& f, SalesReturnDocument& r) {
+         EXPECT_DOUBLE_EQ(f.journalOn(r, "110505", false), 2380);
+         EXPECT_DOUBLE_EQ(f.journalOn(r, "1305", false), 0);
+         EXPECT_EQ(f.amount("SELECT COUNT(*) FROM " + f.physical("TBLCLIFC") + " WHERE TIDOMFC = 'DV'"), 0);
+     },
+     "CashReturnWithInstalmentRows"},
+    {"an item's consumption tax comes back as it went: to its account and off the cost of sales",
+     {{"C", 3, 5000, 2000}},
+     {{"C", 3}},
+     "C2", "02", {}, 0,
+     [](ReturnRulesFixture& f, SalesReturnDocument& r) {
+         // The sale: cost of sales 6,000 + 1,500 of tax, the tax's account
+         // credited 1,500, the stock 6,000. The return undoes each.
+         EXPECT_DOUBLE_EQ(f.journalOn(r, "2495", true), 1500);
+         EXPECT_DOUBLE_EQ(f.journalOn(r, "6135", false), 7500);
+         EXPECT_DOUBLE_EQ(f.journalOn(r, "143501", true), 6000);
+         for (const char* account : {"2495", "6135", "143501"})
+             EXPECT_NEAR(f.amount("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM " + f.physical("TBLKONTR") +
+                                      " WHERE CDGOCTA = ?",
+                                  {QString::fromLatin1(account)}),
+                         0, 0.001)
+                 << account;
+     },
+     "ConsumptionTaxBack"},
     {"two VAT accounts",
      {{"A", 1, 100, 100}, {"G", 1, 200, 250, "02", 5, "1"}},
      {{"A", 1}, {"G", 1}},

@@ -190,8 +190,17 @@ void DataAwareControl::writeField()
     data::Dataset* ds = dataSet();
     if (!m_modified || !f || !ds || !ds->isEditing())
         return;
-    f->setValue(valueForField());
+    // Taken before the field hears of it: what its change sets off (a
+    // window command reading the typing again) finds nothing left to
+    // write, instead of writing it again inside its own write for ever.
+    // A refused value stays typed.
     m_modified = false;
+    try {
+        f->setValue(valueForField());
+    } catch (...) {
+        m_modified = true;
+        throw;
+    }
 }
 
 bool DataAwareControl::updateRecord()

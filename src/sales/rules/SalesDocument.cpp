@@ -1003,13 +1003,9 @@ void SalesDocument::completeDimensions(SalesJournalLine& line, const DimensionAn
         refuse(requestFor(kDemands[1], line).message);
     if (account.takesCostCentre && line.costCentre.trimmed().isEmpty())
         refuse(requestFor(kDemands[2], line).message);
-    // The journal line keeps only what its account takes, as the histories
-    // it posts do: a customer's NIT on an account without third parties
-    // would leave the journal naming a party its history never moved.
-    if (!account.takesThirdParty) {
-        line.thirdParty.clear();
-        line.thirdPartyName.clear();
-    }
+    // Every line of the document names its customer, the summary lines
+    // too: the journal is read by customer. The third-party histories take
+    // it only where the account keeps third parties (the posting decides).
 }
 
 void SalesDocument::WriteSalesJournalLine(const SalesJournalLine& line, const QString& origin,
@@ -1652,6 +1648,20 @@ data::Table& SalesDocument::sources() const
     return opened(own(QStringLiteral("TBLPARFT")));
 }
 
+double SalesDocument::ItemVatPercent(const QString& item) const
+{
+    data::Table& items = opened(own(QStringLiteral("TBLINVCB")));
+    const QVariantList row =
+        items.lookup(QStringLiteral("CDGOINV"), item.trimmed(), QStringLiteral("CDGOIVA;PIVAMIN")).toList();
+    if (row.size() != 2)
+        return 0.0;
+    data::Table& rates = opened(own(QStringLiteral("TBLPAIVA")));
+    rates.refresh();
+    if (rates.isEmpty())
+        return row[1].toDouble();
+    return rates.lookup(QStringLiteral("CDGOIVA"), row[0].toString().trimmed(), QStringLiteral("PORCIVA")).toDouble();
+}
+
 void SalesDocument::CompleteLine(const PostingContext& context)
 {
     data::Table& header = opened(*m_header);
@@ -1767,6 +1777,16 @@ LineFigures SalesDocument::CurrentLineFigures(int valueDecimals) const
     return figures;
 }
 
+QString DiscountPercentRefusal(double percent)
+{
+    return percent < 0 || percent > 100 ? kDiscountOutOfRangeMessage : QString();
+}
+
+QString SalesDocument::LineFiguresRefusal() const
+{
+    return DiscountPercentRefusal(lineNumber(m_kind.discountField));
+}
+
 QString SalesDocument::LineSaveRefusal() const
 {
     return m_pendingHeader && autoOrder ? CheckOrderCounter() : QString();
@@ -1832,6 +1852,8 @@ SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingCon
         try {
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 sales::set(lines, it.key(), it.value());
+            if (const QString refusal = LineFiguresRefusal(); !refusal.isEmpty())
+                refuseStep({refusal});
             CompleteLine(context);
             lines.post();
         } catch (...) {

@@ -180,7 +180,7 @@ TEST_F(SalesDocumentRulesTest, WhatAnAccountDemandsIsAskedBeforeTheSaveAndRefuse
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLKONTH WHERE CDGOCTA <> '5105'").toInt(), 0);
 }
 
-TEST_F(SalesDocumentRulesTest, TheJournalNamesTheCustomerOnlyWhereItsAccountTakesAThirdParty)
+TEST_F(SalesDocumentRulesTest, EveryJournalLineNamesTheCustomerAndOnlyThirdPartyAccountsKeepItsHistory)
 {
     // The customer C1 (NIT 900111) is a third party of the ledger; of the
     // invoice's accounts only the customer's (receivables) and the cost of
@@ -194,14 +194,13 @@ TEST_F(SalesDocumentRulesTest, TheJournalNamesTheCustomerOnlyWhereItsAccountTake
         invoice.PostDocument(SalesPostingSwitches::InventoryInvoice("02", invoice.params), context);
     ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
 
-    // Each journal line names the customer where its account takes a third
-    // party, and no one elsewhere.
-    EXPECT_EQ(rows("SELECT j.CDGOCTA, j.NITBMVK, j.BENEMVK FROM TBLKONTR j JOIN TBLKONCB a ON a.CDGOCTA = j.CDGOCTA "
-                   "WHERE CASE WHEN a.PAGTCTA THEN COALESCE(j.NITBMVK, '') <> '900111' ELSE COALESCE(j.NITBMVK, '') "
-                   "<> '' OR COALESCE(j.BENEMVK, '') <> '' END",
+    // Every journal line names the customer, the summary lines of sales,
+    // cost, stock and VAT as well as the customer's own.
+    EXPECT_EQ(rows("SELECT CDGOCTA, NITBMVK, BENEMVK FROM TBLKONTR WHERE COALESCE(NITBMVK, '') <> '900111' OR "
+                   "COALESCE(BENEMVK, '') <> 'CLIENTE UNO'",
                    {}, ":"),
               QString());
-    EXPECT_EQ(value("SELECT COUNT(DISTINCT CDGOCTA) FROM TBLKONTR WHERE NITBMVK = '900111'").toInt(), 2);
+    EXPECT_GT(value("SELECT COUNT(DISTINCT CDGOCTA) FROM TBLKONTR WHERE NITBMVK = '900111'").toInt(), 2);
     // The journal by account and third party is what the third-party
     // history moved, and the history holds nothing the journal does not.
     const char* agreeing =
@@ -405,6 +404,40 @@ TEST_F(SalesDocumentRulesTest, ALineThatCarriesItsOwnDateAndCustomerKeepsThemAnd
     const SalesOutcome saved = invoice.SaveLine(given, context);
     ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
     EXPECT_EQ(rows("SELECT FECHFAC, CDGOCLI, VTVTFAC FROM TBLFACIT"), QStringLiteral("2024-03-10|C1|2000"));
+}
+
+TEST_F(SalesDocumentRulesTest, ALineDiscountOutsideZeroToAHundredIsRefusedWithNothingWritten)
+{
+    // An account number or a date typed into the discount cell once made a
+    // discount of thousands of per cent: a negative VAT and total.
+    const struct
+    {
+        double discount;
+        bool taken;
+    } cases[] = {{240805, false}, {1122026, false}, {100.01, false}, {-0.5, false}, {0, true}, {100, true},
+                 {12.5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.discount);
+        for (const bool firstLine : {true, false}) {
+            SCOPED_TRACE(firstLine ? "primera linea" : "segunda linea");
+            TestInvoice invoice(&connection());
+            invoice.params = invoicingParameters();
+            invoice.NewDocument(header());
+            if (!firstLine)
+                ASSERT_TRUE(invoice.SaveLine(line("A", 1, 1000, 100), context));
+            const std::string before = snapshot(everyTable());
+            const SalesOutcome saved = invoice.SaveLine(line("A", 2, 1551, 100, 19, "01", c.discount), context);
+            EXPECT_EQ(saved.done, c.taken);
+            if (c.taken) {
+                ASSERT_TRUE(invoice.DeleteDocument(context));
+                continue;
+            }
+            EXPECT_EQ(saved.messages, QStringList{kDiscountOutOfRangeMessage});
+            EXPECT_EQ(snapshot(everyTable()), before);
+            if (!firstLine)
+                ASSERT_TRUE(invoice.DeleteDocument(context));
+        }
+    }
 }
 
 } // namespace sales_document_rules_test

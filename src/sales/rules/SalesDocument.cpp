@@ -1003,9 +1003,13 @@ void SalesDocument::completeDimensions(SalesJournalLine& line, const DimensionAn
         refuse(requestFor(kDemands[1], line).message);
     if (account.takesCostCentre && line.costCentre.trimmed().isEmpty())
         refuse(requestFor(kDemands[2], line).message);
-    // Every line of the document names its customer, the summary lines
-    // too: the journal is read by customer. The third-party histories take
-    // it only where the account keeps third parties (the posting decides).
+    // The journal line keeps only what its account takes, as the histories
+    // it posts do: a customer's NIT on an account without third parties
+    // would leave the journal naming a party its history never moved.
+    if (!account.takesThirdParty) {
+        line.thirdParty.clear();
+        line.thirdPartyName.clear();
+    }
 }
 
 void SalesDocument::WriteSalesJournalLine(const SalesJournalLine& line, const QString& origin,

@@ -78,6 +78,13 @@ protected:
     // A line typed from its item to its price and saved by leaving the row.
     void typeLine(TfmFactInv* form, const QString& item, const QString& quantity, const QString& price)
     {
+        typeLineToPrice(form, item, quantity, price);
+        goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
+        KeyTyping::press(Qt::Key_Return);
+    }
+    // A line typed from its item to its price, still being entered.
+    void typeLineToPrice(TfmFactInv* form, const QString& item, const QString& quantity, const QString& price)
+    {
         if (!form->tblDetalle->isEditing())
             KeyTyping::press(form->tblDetalle->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
         ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
@@ -91,8 +98,6 @@ protected:
         goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
         if (!price.isEmpty())
             KeyTyping::type(price);
-        goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
-        KeyTyping::press(Qt::Key_Return);
     }
     // A concept typed in the grid of "Miscelaneos": a new row, its code, its
     // base when given (else the one proposed), and on to the row's end,
@@ -225,14 +230,7 @@ TEST_F(InventoryInvoiceWindowTest, ADiscountOutsideZeroToAHundredIsRefusedInItsC
     typeHeader(form);
     toLines();
     dialogs.reply(1);
-    KeyTyping::press(Qt::Key_Down);
-    KeyTyping::type(QStringLiteral("a"));
-    goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
-    KeyTyping::type(QStringLiteral("01"));
-    goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
-    KeyTyping::type(QStringLiteral("2"));
-    goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
-    KeyTyping::type(QStringLiteral("300"));
+    typeLineToPrice(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("300"));
     // An account number, a date's digits, a hair above a hundred: each is
     // refused where it is typed and the cell keeps what it held.
     for (const char* typed : {"240805", "1122026", "100.01"}) {
@@ -580,16 +578,7 @@ TEST_F(InventoryInvoiceWindowTest, ALinesNotesAreTypedInTheirEditorAndSavedWithI
     // column), kept with the line as it is saved.
     typeLine(form, QStringLiteral("g"), QStringLiteral("1"), QStringLiteral("1000"));
     ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("1")) << told();
-    if (!form->tblDetalle->isEditing())
-        KeyTyping::press(Qt::Key_Insert);
-    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
-    KeyTyping::type(QStringLiteral("a"));
-    goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
-    KeyTyping::type(QStringLiteral("01"));
-    goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
-    KeyTyping::type(QStringLiteral("1"));
-    goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
-    KeyTyping::type(QStringLiteral("400"));
+    typeLineToPrice(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("400"));
     goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
     bool edited = false;
     KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmEditMemo>(), [&edited] {

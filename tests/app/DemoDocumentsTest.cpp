@@ -795,7 +795,7 @@ const DocumentCase kDocuments[] = {
      {{"SELECT COUNT(*) FROM TBLFACIT", 4}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '08'", 1}}},
     {"TfmFactRemision", "actFactRemision", 0,
      "Ctrl+Ins|=08|Enter|=1|Enter|@dedCust|=C002|Enter|@dedRemision|F4|@dblcbPago|=01|@dbgDetalle|Down|F4|"
-     "@dbgDetalle:vlrneto|Enter|Esc|Ctrl+G",
+     "@dbgDetalle:PIVAFAC|Enter|Esc|Ctrl+G",
      {{"TfmSrchDlg", "Enter"}, {"TfmSrchDlg", "Enter"}, {"TfmSrchDlg", "=002|Enter"}},
      {{"Grabar Factura", Ok}},
      {{"SELECT COUNT(*) FROM TBLFACIT", 1}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '08'", 1}}},

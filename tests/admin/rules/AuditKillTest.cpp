@@ -37,10 +37,15 @@ const char* const kFolderVariable = "ZAV_AUDIT_PEER_FOLDER";
 const char* const kEngineVariable = "ZAV_AUDIT_PEER_ENGINE";
 constexpr int kYear = 2024;
 
+// The audit compares the year with its re-posting, which reads every
+// document's lines: the tables of the sales, order and stock documents are
+// there, as in any year, though only vouchers are posted.
 const QString kTables =
     test::companyTables({"TBLKONCB", "TBLKONTC", "TBLANACB", "TBLCTOCB", "TBLCLICB", "TBLPRVCB", "TBLPARFT", "TBLFTEHI",
                          "TBLKONTR", "TBLKONDC", "TBLKONHI", "TBLKONTH", "TBLANAHI", "TBLCTOHI", "TBLCLIHI", "TBLCLIFC",
-                         "TBLPRVHI", "TBLPRVFC", "TBLINVHI", "TBLFACCB", "TBLPARIN", "TBLPARWH", "TBLINVCB"});
+                         "TBLPRVHI", "TBLPRVFC", "TBLINVHI", "TBLFACCB", "TBLPARIN", "TBLPARWH", "TBLINVCB", "TBLINVHB",
+                         "TBLINVMC", "TBLINVRC", "TBLINVLP", "TBLINLPC", "TBLPDCIT", "TBLPDCCB", "TBLOCPIT", "TBLOCPCB",
+                         "TBLKONCG", "TBLFACIT", "TBLREMCB", "TBLREMIT", "TBLDEVIT", "TBLPARMX"});
 
 os::LocaleSettings testLocale()
 {

@@ -186,7 +186,6 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
     form->dedCust->setFocus();
     form->dedCust->selectAll();
     KeyTyping::type(QStringLiteral("ZZ99"));
-    dialogs.reply(Ok);
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
     // The save reads the customer being typed before it asks to post, so
     // the refusal comes first and the question never.
@@ -224,9 +223,10 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
     dialogs.clear();
     form->dbgDetalle->setFocus();
     form->tblDetalle->first();
-    dialogs.reply(Yes).reply(Ok);
+    // Refused before it is asked for: no question whose answer is then
+    // overruled.
     form->DBNavigator2->btnClick(ui::DBNavigator::Delete);
-    EXPECT_TRUE(dialogs.texts().contains(kRemissionClosedMessage)) << told();
+    EXPECT_EQ(dialogs.texts(), QStringList{kRemissionClosedMessage}) << told();
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMIT")), QStringLiteral("2"));
     dialogs.clear();
     KeyTyping::press(Qt::Key_Insert);
@@ -236,6 +236,7 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
     // The whole remission goes: its stock, its order lines and its number
     // come back.
     dialogs.clear();
+    ASSERT_EQ(dialogs.pending(), 0) << "an answer queued for a question never asked";
     dialogs.reply(Yes).reply(Yes);
     KeyTyping::press(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLREMCB")), QStringLiteral("0")) << told();

@@ -400,8 +400,8 @@ const Kind kKinds[] = {
          ASSERT_NE(form, nullptr);
          t.typeInvoice(form, "dedRemision");
          // 4 of the 10 of A, then G whole.
-         t.searchLine(form, 0, {}, {{"CANSFAC", "4"}}, QStringLiteral("vlrneto"));
-         t.searchLine(form, 1, {}, {}, QStringLiteral("vlrneto"));
+         t.searchLine(form, 0, {}, {{"CANSFAC", "4"}}, {});
+         t.searchLine(form, 1, {}, {}, {});
          t.saveInvoice(form);
      },
      [](WindowRulesParityTest& t, data::Connection& company) {

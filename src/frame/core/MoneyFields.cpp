@@ -13,7 +13,7 @@ const char* const kMoneyStems[] = {
     "VRDB", "VRCR", // a line's debit and credit
     "SUDB", "SUCR", "OTDB", "OTCR", "TOTALCARTERA", // a voucher's sums
     "VALO", "VALCHECK", "VLR", "VIVA", "VTIV", "VTDS", "VTVT", "SUBTFAC", "COSTFAC", // values of documents
-    "VUNI", "VUUC", "VUCOSTO", "VUCS", "VUCL", "COSTO", // unit values and costs
+    "VUNI", "VUVT", "VUUC", "VUCOSTO", "VUCS", "VUCL", "COSTO", // unit values and costs
     "UPGV", "UCMV", "VRCP", "CPCR", // last payment and purchase, credit lines
     "SANV", "MDBV", "MCRV", "SALDOV", // stock values
     "DIFERENCIA",

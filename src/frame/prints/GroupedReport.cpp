@@ -569,6 +569,11 @@ void GroupedReport::captions(const Bands& band, double y, int line, bool twoLine
                 if (best > 0)
                     parts = {text.left(best).trimmed(), text.mid(best + 1).trimmed()};
             }
+            // The band holds its headings: the band after it never prints
+            // over them.
+            const double bottom = y + double(parts.size()) * m_style.lineMm;
+            if (band.paper->height() < bottom)
+                band.paper->setHeight(bottom);
             for (qsizetype i = 0; i < parts.size(); ++i) {
                 ReportLabel* label = band.paper->addLabel(
                     QRectF(column.xMm, y + double(i) * m_style.lineMm, column.widthMm, m_style.lineMm), parts[i]);

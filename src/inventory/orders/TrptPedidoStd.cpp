@@ -309,13 +309,17 @@ void TrptPedidoStd::buildGraphic()
                  {"Rep. Vta :", "CDGORPV", false},
                  {"Zona :", "ZONAPDC", false},
                  {"Fecha Pedido :", "FECHPDC", true}};
-    double x = 0;
+    // Three facts to a line across the printable width: five in one line
+    // ran the last off the page.
+    const double slot = width / 3;
+    int fact = 0;
     for (const auto& f : facts) {
-        label(h, QRectF(x, 32, 24, 5), QString::fromLatin1(f.caption));
-        ReportDataText* value = field(h, QRectF(x + 24, 32, 16, 5), QString::fromLatin1(f.field));
+        const double x = slot * (fact % 3), y = 30 + 5 * (fact / 3);
+        label(h, QRectF(x, y, 26, 5), QString::fromLatin1(f.caption));
+        ReportDataText* value = field(h, QRectF(x + 26, y, slot - 27, 5), QString::fromLatin1(f.field));
         if (f.date)
             value->setDisplayFormat(kDateMask);
-        x += 40;
+        ++fact;
     }
     label(h, QRectF(0, 42, width, 5), QStringLiteral("Solicitud de venta de los siguientes productos :"), false);
     const struct
@@ -324,9 +328,9 @@ void TrptPedidoStd::buildGraphic()
         double x;
         double w;
         bool right;
-    } columns[] = {{"Código", 0, 30, false},       {"Descripción", 31, 62, false},
-                   {"Referencia", 94, 24, false},  {"Cantidad", 119, 20, true},
-                   {"Valor Unit.", 140, 26, true}, {"Valor Total", 167, width - 167, true}};
+    } columns[] = {{"Código", 0, 22, false},       {"Descripción", 23, 42, false},
+                   {"Referencia", 66, 18, false},  {"Cantidad", 85, 18, true},
+                   {"Valor Unit.", 104, 26, true}, {"Valor Total", 131, width - 131, true}};
     for (const auto& c : columns) {
         ReportLabel* l = label(h, QRectF(c.x, 50, c.w, 5), QString::fromUtf8(c.caption));
         if (c.right)
@@ -339,20 +343,22 @@ void TrptPedidoStd::buildGraphic()
     QRSubDetail1->setBeforePrint(
         [this](ReportBand&, ReportContext& c) { return PrintsLine(text(c, "CDGOINV"), number(c, "CAPDPDC")); });
     ReportBand* d = QRSubDetail1;
-    field(d, QRectF(0, 0, 30, 5), QStringLiteral("CDGOINV"));
-    expression(d, QRectF(31, 0, 62, 5),
+    // Each figure under its column's title, all inside the printable width.
+    field(d, QRectF(columns[0].x, 0, columns[0].w, 5), QStringLiteral("CDGOINV"));
+    expression(d, QRectF(columns[1].x, 0, columns[1].w, 5),
                [this](const ReportContext& c) { return QVariant(itemText(text(c, "CDGOINV"), "DESCMIN")); });
-    expression(d, QRectF(94, 0, 24, 5),
+    expression(d, QRectF(columns[2].x, 0, columns[2].w, 5),
                [this](const ReportContext& c) { return QVariant(itemText(text(c, "CDGOINV"), "REFEMIN")); });
     for (const auto& [f, x0, w, mask] :
-         {std::tuple{"CAPDPDC", 119.0, 20.0, quantityMask}, std::tuple{"VUNIPDC", 140.0, 26.0, valueMask},
-          std::tuple{"VLR_BRUTO", 167.0, width - 167, valueMask}}) {
+         {std::tuple{"CAPDPDC", columns[3].x, columns[3].w, quantityMask},
+          std::tuple{"VUNIPDC", columns[4].x, columns[4].w, valueMask},
+          std::tuple{"VLR_BRUTO", columns[5].x, columns[5].w, valueMask}}) {
         ReportDataText* t = field(d, QRectF(x0, 0, w, 5), QString::fromLatin1(f));
         t->setAlignment(Qt::AlignRight);
         t->setDisplayFormat(mask);
     }
 
-    GroupFooterBand1 = r.addGroupFooter(order, 70);
+    GroupFooterBand1 = r.addGroupFooter(order, 90);
     GroupFooterBand1->setName(QStringLiteral("GroupFooterBand1"));
     ReportBand* f = GroupFooterBand1;
     f->addShape(QRectF(0, 0.5, width, 0.5), ShapeKind::HorizontalLine);
@@ -379,12 +385,14 @@ void TrptPedidoStd::buildGraphic()
         e->setFont(orderBold());
         y += 5;
     }
-    label(f, QRectF(0, 2, 60, 5), QStringLiteral("CONDICIONES DE PAGO :"));
-    expression(f, QRectF(0, 7, width - 80, 5), [this](const ReportContext& c) {
+    // The conditions under the totals, the whole width each: beside them
+    // a long condition ran under the totals' captions.
+    label(f, QRectF(0, 34, 60, 5), QStringLiteral("CONDICIONES DE PAGO :"));
+    expression(f, QRectF(0, 39, width, 5), [this](const ReportContext& c) {
         return QVariant(paymentConditions(text(c, "CDGOCLI"), text(c, "CDGOLIN")));
     })->setName(QStringLiteral("qrlCondPago"));
-    label(f, QRectF(0, 13, 60, 5), QStringLiteral("CONDICIONES DE DESPACHO:"));
-    expression(f, QRectF(0, 18, width - 80, 5), [](const ReportContext& c) {
+    label(f, QRectF(0, 45, 60, 5), QStringLiteral("CONDICIONES DE DESPACHO:"));
+    expression(f, QRectF(0, 50, width, 5), [](const ReportContext& c) {
         return QVariant(OrderLines::DispatchConditionsText(text(c, "DELIVERY"), text(c, "DISPATCH"), text(c, "FREIGHT"),
                                                            text(c, "INSURANCE")));
     })->setName(QStringLiteral("qrlCondDesp"));
@@ -394,9 +402,9 @@ void TrptPedidoStd::buildGraphic()
     });
     again->setAlignment(Qt::AlignRight);
     again->setDisplayFormat(valueMask);
-    label(f, QRectF(0, 34, 60, 5), QStringLiteral("OBSERVACIONES"));
-    field(f, QRectF(0, 39, width, 15), QStringLiteral("NOTAS"));
-    expression(f, QRectF(0, 56, width, 10), [this](const ReportContext& c) {
+    label(f, QRectF(0, 56, 60, 5), QStringLiteral("OBSERVACIONES"));
+    field(f, QRectF(0, 61, width, 15), QStringLiteral("NOTAS"));
+    expression(f, QRectF(0, 78, width, 10), [this](const ReportContext& c) {
         return QVariant(AmountInWords(PrintedTotals(text(c, "NUMEPDC")).total()));
     })->setName(QStringLiteral("qrlLetras"));
 

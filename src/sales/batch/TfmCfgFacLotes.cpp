@@ -15,6 +15,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "sales/rules/BatchFormats.h"
+#include "sales/rules/SalesDocument.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -261,6 +262,10 @@ void TfmCfgFacLotes::FormCreate()
             return;
         const QString refusal = BF::ItemRefusal(connection, f.asString());
         if (!refusal.isEmpty())
+            refuse(refusal);
+    };
+    tblLineas->fieldByName(QStringLiteral("P_DCTO"))->onValidate = [](data::Field& f) {
+        if (const QString refusal = DiscountPercentRefusal(f.asFloat()); !refusal.isEmpty())
             refuse(refusal);
     };
     tblLineas->fieldByName(QStringLiteral("CDGO_ITEM"))->onChange = [this, &connection](data::Field& f) {

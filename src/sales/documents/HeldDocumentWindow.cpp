@@ -195,7 +195,7 @@ void HeldDocumentWindow::LlaveChange(data::Field& sender)
     const QString kind = sourceNumbering();
     if (!kind.isEmpty())
         tblMaestro->fieldByName(document().kind().keyFields.value(1))->setAsString(DocumentPrefix(kind, gParams.Month));
-    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
+    FitNumberWidth(kind);
 }
 
 void HeldDocumentWindow::tblMaestroBeforeInsert(data::Dataset& dataset)

@@ -128,10 +128,7 @@ void TfmDevVentas::dtsMaestroDataChange()
     LineDocumentForm::dtsMaestroDataChange();
     if (!hasDocument())
         return;
-    // Only a number being typed is the series digit alone.
-    const QString kind = sourceNumbering();
-    const bool series = tblMaestro->state() == data::DatasetState::Insert && !kind.isEmpty() && kind != kNumberingManual;
-    dedNumber->setMaxLength(series ? 1 : 6);
+    FitNumberWidth(sourceNumbering());
 }
 
 // ---------------------------------------------------------------------------
@@ -375,7 +372,7 @@ void TfmDevVentas::applyInvoiceLine(const QString& item, const QString& sequence
 
 void TfmDevVentas::tblDetalleAfterOpen(data::Dataset& dataset)
 {
-    LineDocumentForm::tblDetalleAfterOpen(dataset);
+    HeldDocumentWindow::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) {
         const QString item = f.asString().trimmed();
         if (item.isEmpty())
@@ -406,7 +403,7 @@ void TfmDevVentas::tblDetalleAfterOpen(data::Dataset& dataset)
             tblDetalle->fieldByName(QStringLiteral("DESCDEV"))
                 ->setValue(items.fieldByName(QStringLiteral("DESCMIN"))->value());
             tblDetalle->fieldByName(QStringLiteral("PIVADEV"))
-                ->setAsFloat(salesReturn().vatExempt ? 0.0 : items.fieldByName(QStringLiteral("PIVAMIN"))->asFloat());
+                ->setAsFloat(salesReturn().vatExempt ? 0.0 : document().ItemVatPercent(item));
             tblDetalle->fieldByName(QStringLiteral("REFERENCIA"))
                 ->setValue(items.fieldByName(QStringLiteral("REFEMIN"))->value());
             tblDetalle->fieldByName(QStringLiteral("GRAVAME"))

@@ -626,12 +626,7 @@ void TfmFactInv::ItemChange()
     // The month's price of the customer's price list.
     if (const QVariant price = CustomerListPrice(item.code); price.isValid())
         factSet(*tblDetalle, "VUVTFAC", price.toDouble());
-    const double vat = tblPaiva->isEmpty()
-                           ? factNumber(*TblArticulo, "PIVAMIN")
-                           : tblPaiva->lookup(QStringLiteral("CDGOIVA"), factText(*TblArticulo, "CDGOIVA"),
-                                              QStringLiteral("PORCIVA"))
-                                 .toDouble();
-    factSet(*tblDetalle, "PIVAFAC", exempt() ? 0.0 : vat);
+    factSet(*tblDetalle, "PIVAFAC", exempt() ? 0.0 : document().ItemVatPercent(item.code));
 }
 
 void TfmFactInv::WarehouseValidate(data::Field& field)

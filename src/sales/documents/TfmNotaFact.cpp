@@ -310,6 +310,39 @@ void TfmNotaFact::buildHeaderPanel()
     grid->addWidget(dblcbPago, row, 8);
 }
 
+void TfmNotaFact::LabelHeaderFields()
+{
+    // A header field a kind gave no label of its own is called in messages
+    // and in the list's titles by the caption it stands beside here, never
+    // by its column's name.
+    auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
+    if (!grid || !tblMaestro->active())
+        return;
+    for (int i = 0; i < grid->count(); ++i) {
+        const auto* caption = qobject_cast<QLabel*>(grid->itemAt(i)->widget());
+        if (!caption || caption->isHidden() || caption->text().trimmed().isEmpty())
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        const QLayoutItem* beside = grid->itemAtPosition(row, column + columns);
+        const auto* control = beside ? dynamic_cast<const ui::DataAwareControl*>(beside->widget()) : nullptr;
+        data::Field* field = control ? tblMaestro->findField(control->dataField()) : nullptr;
+        if (field && field->displayLabel().compare(field->fieldName(), Qt::CaseInsensitive) == 0)
+            field->setDisplayLabel(caption->text().trimmed());
+    }
+}
+
+void TfmNotaFact::addTotalsColumn(QGridLayout& totals, int column, const QString& caption, QLabel* figure)
+{
+    // A figure reads right-aligned, and its caption stands right above it.
+    auto* title = new QLabel(caption, tbsArticulos);
+    title->setObjectName(figure->objectName().isEmpty() ? QString() : figure->objectName() + QStringLiteral("Caption"));
+    for (QLabel* l : {title, figure})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    totals.addWidget(title, 0, column);
+    totals.addWidget(figure, 1, column);
+}
+
 void TfmNotaFact::buildPages()
 {
     pgcDetalle = new QTabWidget(tbsDatos);
@@ -327,19 +360,19 @@ void TfmNotaFact::buildPages()
     articles->addWidget(lines, 1);
     auto* totals = new QGridLayout;
     int column = 0;
-    for (auto [label, caption] : {std::pair{&lblSubTotal, "Sub-Total"}, std::pair{&lblDescto, "Descuento"},
-                                  std::pair{&lblIva, "I.V.A."}, std::pair{&lblTotal, "TOTAL"},
-                                  std::pair{&lblUtil, "% Ut."}}) {
-        totals->addWidget(new QLabel(QString::fromLatin1(caption), tbsArticulos), 0, column);
-        *label = new QLabel(tbsArticulos);
-        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        totals->addWidget(*label, 1, column++);
+    const struct
+    {
+        QLabel** label;
+        const char* name;
+        const char* caption;
+    } figures[] = {{&lblSubTotal, "lblSubTotal", "Sub-Total"}, {&lblDescto, "lblDescto", "Descuento"},
+                   {&lblIva, "lblIva", "I.V.A."},             {&lblTotal, "lblTotal", "TOTAL"},
+                   {&lblUtil, "lblUtil", "% Ut."}};
+    for (const auto& f : figures) {
+        *f.label = new QLabel(tbsArticulos);
+        (*f.label)->setObjectName(QString::fromLatin1(f.name));
+        addTotalsColumn(*totals, column++, QString::fromLatin1(f.caption), *f.label);
     }
-    lblSubTotal->setObjectName(QStringLiteral("lblSubTotal"));
-    lblDescto->setObjectName(QStringLiteral("lblDescto"));
-    lblIva->setObjectName(QStringLiteral("lblIva"));
-    lblTotal->setObjectName(QStringLiteral("lblTotal"));
-    lblUtil->setObjectName(QStringLiteral("lblUtil"));
     articles->addLayout(totals);
 
     tbsEnvio = new QWidget;
@@ -417,6 +450,7 @@ void TfmNotaFact::FormCreate()
     };
     m_document->prompts.tell = [](const QString& text) { Dialogs::error(text); };
     LineDocumentForm::FormCreate();
+    LabelHeaderFields();
     for (data::Dataset* t : std::initializer_list<data::Dataset*>{
              TblVendedor, TblZonas, TblCredLine, TblBdgas, TblConceptos, TblConcAdi, TblTercero, TblAnalisis, TblCcosto, tblCarrier,
              tblCiudad, tblTarifas})
@@ -661,7 +695,14 @@ void TfmNotaFact::FNTEFACChange(data::Field&)
     const QString kind = TipoCons();
     if (!kind.isEmpty())
         tblMaestro->fieldByName(kPrefix)->setAsString(DocumentPrefix(kind, gParams.Month));
-    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
+    FitNumberWidth(kind);
+}
+
+void TfmNotaFact::FitNumberWidth(const QString& numbering)
+{
+    const bool series = tblMaestro->state() == data::DatasetState::Insert && !numbering.isEmpty() &&
+                        numbering != kNumberingManual;
+    dedNumber->setMaxLength(series ? 1 : 6);
 }
 
 void TfmNotaFact::CDGOTRPChange(data::Field&)
@@ -710,7 +751,10 @@ void TfmNotaFact::tblMaestroNewRecord(data::Dataset& dataset)
     m_document->documentOpen = true;
     m_document->linesSaved = false;
     m_document->instalments.Reset();
+    // The new document's totals (none yet) replace the last one's at once,
+    // margin and weight with them.
     m_document->DocumentShown();
+    ShowRunningTotals();
     pnlCartera->refresh();
 }
 
@@ -799,11 +843,7 @@ void TfmNotaFact::dtsMaestroDataChange()
     if (!m_document)
         return;
     m_document->detailEditAllowed = false;
-    // Only a number being typed is the series digit alone: a stored
-    // document shows its whole number.
-    const QString kind = TipoCons();
-    const bool series = tblMaestro->state() == data::DatasetState::Insert && !kind.isEmpty() && kind != kNumberingManual;
-    dedNumber->setMaxLength(series ? 1 : 6);
+    FitNumberWidth(TipoCons());
     if (FShowAnnulState == 1)
         showAnnulState();
 }
@@ -904,6 +944,9 @@ void TfmNotaFact::ReleaseNumberOnDelete()
 
 void TfmNotaFact::PostDetailLine()
 {
+    // Before the header being entered is written with the line.
+    if (const QString refusal = m_document->LineFiguresRefusal(); !refusal.isEmpty())
+        throw RuleError(refusal);
     const PostingContext context = SessionPostingContext();
     if (tblMaestro->state() == data::DatasetState::Insert) {
         // The header being entered goes with its first line, numbered in
@@ -1038,6 +1081,23 @@ bool TfmNotaFact::ConfirmedSave(const SalesPostingSwitches& switches)
 // ---------------------------------------------------------------------------
 // Lines
 
+void TfmNotaFact::tblDetalleAfterOpen(data::Dataset& dataset)
+{
+    LineDocumentForm::tblDetalleAfterOpen(dataset);
+    data::Field* discount = dataset.findField(m_document->kind().discountField);
+    if (!discount)
+        return;
+    auto inherited = discount->onValidate;
+    discount->onValidate = [inherited](data::Field& f) {
+        if (const QString refusal = DiscountPercentRefusal(f.asFloat()); !refusal.isEmpty()) {
+            Dialogs::error(refusal);
+            throw data::OperationAborted();
+        }
+        if (inherited)
+            inherited(f);
+    };
+}
+
 void TfmNotaFact::tblDetalleBeforeInsert(data::Dataset&)
 {
     dbgDetalle->setFocus();
@@ -1152,11 +1212,10 @@ void TfmNotaFact::showWeight()
     auto* totals = tbsArticulos->findChild<QGridLayout*>();
     lblPeso = new QLabel(tbsArticulos);
     lblPeso->setObjectName(QStringLiteral("lblPeso"));
-    lblPeso->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (totals) {
-        totals->addWidget(new QLabel(QStringLiteral("Peso"), tbsArticulos), 0, 5);
-        totals->addWidget(lblPeso, 1, 5);
-    }
+    if (totals)
+        addTotalsColumn(*totals, 5, QStringLiteral("Peso"), lblPeso);
+    else
+        lblPeso->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 // ---------------------------------------------------------------------------

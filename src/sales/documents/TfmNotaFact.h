@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 
+class QGridLayout;
 class QLabel;
 class QTabWidget;
 class QToolButton;
@@ -147,6 +148,10 @@ public:
     // The numbering kind of the header's source ("0" manual, "1" monthly,
     // "2" yearly); empty when there is none.
     QString TipoCons() const;
+    // The number's edit takes the series digit alone only while a new
+    // document is typed from a source numbered by counter (numbering as
+    // TipoCons gives it); a stored document shows its whole number.
+    void FitNumberWidth(const QString& numbering);
     // The stock-history columns of the balance after the session month.
     const QString& unitsBalanceField() const { return FUnitsBalanceField; }
     const QString& valueBalanceField() const { return FValueBalanceField; }
@@ -311,6 +316,9 @@ protected:
     virtual void FNTEFACChange(data::Field& sender);
     virtual void CDGOTRPChange(data::Field& sender);
 
+    // The figures every kind refuses where they are typed (the discount
+    // percent), whatever the kind adds to the line's fields.
+    void tblDetalleAfterOpen(data::Dataset& dataset) override;
     void tblDetalleBeforeInsert(data::Dataset& dataset) override;
     void tblDetalleBeforeEdit(data::Dataset& dataset) override;
     void tblDetalleAfterPost(data::Dataset& dataset) override;
@@ -373,6 +381,10 @@ protected:
 private:
     void buildHeaderPanel();
     void buildPages();
+    // Labels the header's fields after their captions (see the .cpp).
+    void LabelHeaderFields();
+    // One column of the totals under the lines: its caption over its figure.
+    void addTotalsColumn(QGridLayout& totals, int column, const QString& caption, QLabel* figure);
     void showAnnulState();
     void fillTariffs();
     void restoreHeaderBeingEntered();

@@ -428,7 +428,7 @@ void TfmPedidoCli::dtsMaestroStateChange()
 
 void TfmPedidoCli::tblDetalleAfterOpen(data::Dataset& dataset)
 {
-    LineDocumentForm::tblDetalleAfterOpen(dataset);
+    TfmNotaFact::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) {
         const QString typed = f.asString().trimmed();
         if (typed.isEmpty())
@@ -454,8 +454,7 @@ void TfmPedidoCli::tblDetalleAfterOpen(data::Dataset& dataset)
             f.setAsString(item);
             return;
         }
-        tblDetalle->fieldByName(QStringLiteral("PIVAPDC"))
-            ->setAsFloat(TblArticulo->lookup(QStringLiteral("CDGOINV"), item, QStringLiteral("PIVAMIN")).toDouble());
+        tblDetalle->fieldByName(QStringLiteral("PIVAPDC"))->setAsFloat(document().ItemVatPercent(item));
         const QVariant price = CustomerListPrice(item);
         if (price.isValid())
             tblDetalle->fieldByName(QStringLiteral("VUNIPDC"))->setAsFloat(price.toDouble());

@@ -407,8 +407,7 @@ void TfmRemision::tblMaestroBeforeEdit(data::Dataset& dataset)
 void TfmRemision::dtsMaestroDataChange()
 {
     LineDocumentForm::dtsMaestroDataChange();
-    const QString kind = sourceNumbering();
-    dedNumber->setMaxLength(kind.isEmpty() || kind == kNumberingManual ? 6 : 1);
+    FitNumberWidth(sourceNumbering());
 }
 
 void TfmRemision::dtsMaestroStateChange()
@@ -514,7 +513,7 @@ void TfmRemision::RemitWholeOrder()
 
 void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
 {
-    LineDocumentForm::tblDetalleAfterOpen(dataset);
+    HeldDocumentWindow::tblDetalleAfterOpen(dataset);
     dataset.fieldByName(QStringLiteral("CDGOINV"))->onValidate = [this](data::Field& f) {
         const QString item = f.asString().trimmed();
         if (item.isEmpty())
@@ -554,17 +553,7 @@ void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
             const QVariant price = CustomerListPrice(item);
             if (price.isValid())
                 tblDetalle->fieldByName(QStringLiteral("VUVTREM"))->setAsFloat(price.toDouble());
-            // The VAT code's rate, where the company keeps VAT codes; else the item's own.
-            data::Table rates(dmGlobal->AdsLocal());
-            rates.setTableName(QStringLiteral("TBLPAIVA"));
-            rates.open();
-            if (!rates.isEmpty())
-                tblDetalle->fieldByName(QStringLiteral("PIVAREM"))
-                    ->setAsFloat(rates
-                                     .lookup(QStringLiteral("CDGOIVA"),
-                                             tblDetalle->fieldByName(QStringLiteral("CDGOIVA"))->asString().trimmed(),
-                                             QStringLiteral("PORCIVA"))
-                                     .toDouble());
+            tblDetalle->fieldByName(QStringLiteral("PIVAREM"))->setAsFloat(document().ItemVatPercent(item));
             return;
         }
         orderLineOfItem(item, tblDetalle->fieldByName(QStringLiteral("SEQUREM"))->asString().trimmed());

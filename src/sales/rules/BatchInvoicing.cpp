@@ -284,6 +284,12 @@ Validation ValidateBatch(const Settings& s)
     QHash<QString, double> stockNeeded;
     QHash<QString, QString> stockDescription;
     for (const FormatLine& line : format.lines) {
+        // The same refusal as every line's unit, here before any invoice of
+        // the run is written.
+        if (const QString refusal = DiscountPercentRefusal(line.discountPercent); !refusal.isEmpty()) {
+            v.outcome = error(line.description + QStringLiteral(": ") + refusal);
+            return v;
+        }
         const LineAccounts a = AccountsOfFormatLine(connection, format.inventory(), line.item, line.warehouse,
                                                     line.taxClass, s.params, s.context);
         if (format.inventory()) {

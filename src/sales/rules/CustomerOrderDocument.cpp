@@ -39,6 +39,7 @@ SalesKind CustomerOrderKind()
     k.unitCostField.clear();
     k.orderField.clear();
     k.sequenceField = QStringLiteral("SEQUPDC");
+    k.discountField = QStringLiteral("PODSPDC");
     k.headerOrderField = kOrderNumber;
     k.deletedUserField.clear();
     k.deletedDateField.clear();

@@ -61,6 +61,7 @@ SalesKind RemissionKind()
     k.unitCostField = QStringLiteral("COSTREM");
     k.orderField = QStringLiteral("NPEDREM");
     k.sequenceField = QStringLiteral("SEQUREM");
+    k.discountField = QStringLiteral("PDESREM");
     k.stockOrigin = kRemissionOrigin;
     k.deletedUserField = QStringLiteral("USER");
     k.deletedDateField = QStringLiteral("FECHREM");

@@ -1665,6 +1665,20 @@ data::Table& SalesDocument::sources() const
     return opened(own(QStringLiteral("TBLPARFT")));
 }
 
+double SalesDocument::ItemVatPercent(const QString& item) const
+{
+    data::Table& items = opened(own(QStringLiteral("TBLINVCB")));
+    const QVariantList row =
+        items.lookup(QStringLiteral("CDGOINV"), item.trimmed(), QStringLiteral("CDGOIVA;PIVAMIN")).toList();
+    if (row.size() != 2)
+        return 0.0;
+    data::Table& rates = opened(own(QStringLiteral("TBLPAIVA")));
+    rates.refresh();
+    if (rates.isEmpty())
+        return row[1].toDouble();
+    return rates.lookup(QStringLiteral("CDGOIVA"), row[0].toString().trimmed(), QStringLiteral("PORCIVA")).toDouble();
+}
+
 void SalesDocument::CompleteLine(const PostingContext& context)
 {
     data::Table& header = opened(*m_header);
@@ -1780,6 +1794,16 @@ LineFigures SalesDocument::CurrentLineFigures(int valueDecimals) const
     return figures;
 }
 
+QString DiscountPercentRefusal(double percent)
+{
+    return percent < 0 || percent > 100 ? kDiscountOutOfRangeMessage : QString();
+}
+
+QString SalesDocument::LineFiguresRefusal() const
+{
+    return DiscountPercentRefusal(lineNumber(m_kind.discountField));
+}
+
 QString SalesDocument::LineSaveRefusal() const
 {
     return m_pendingHeader && autoOrder ? CheckOrderCounter() : QString();
@@ -1845,6 +1869,8 @@ SalesOutcome SalesDocument::SaveLine(const QVariantMap& values, const PostingCon
         try {
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 sales::set(lines, it.key(), it.value());
+            if (const QString refusal = LineFiguresRefusal(); !refusal.isEmpty())
+                refuseStep({refusal});
             CompleteLine(context);
             lines.post();
         } catch (...) {

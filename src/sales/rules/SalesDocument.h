@@ -88,6 +88,13 @@ inline const QString kDocumentClosedMessage = QStringLiteral("Factura existente 
 inline const QString kInvoiceWithoutLinesMessage = QString::fromUtf8("Factura sin Artículos no puede ser grabada");
 // A document whose lines all come to nothing: its voucher would have no line.
 inline const QString kDocumentWithoutValueMessage = QStringLiteral("Factura sin valor no puede ser grabada");
+// A line's discount is a share of its gross: outside 0..100 it would turn
+// the line's net, its VAT and the document's total upside down (a code or a
+// date typed into the cell).
+inline const QString kDiscountOutOfRangeMessage =
+    QString::fromUtf8("El porcentaje de descuento debe estar entre 0 y 100");
+// The refusal of a line's discount percent (empty when it is taken).
+QString DiscountPercentRefusal(double percent);
 // A document without a customer order writes one of its own, when the
 // person agrees.
 inline const QString kOwnOrderQuestion = QString::fromUtf8("Se generará el número de pedido automáticamente ");
@@ -108,6 +115,8 @@ struct SalesKind
     // The line's customer order and its sequence within the order.
     QString orderField = QStringLiteral("NPEDFAC");
     QString sequenceField = QStringLiteral("SEQUFAC");
+    // The line's discount percent.
+    QString discountField = QStringLiteral("PDESFAC");
     // ORITMVK of the stock journal line a line's reversal looks for.
     QString stockOrigin = kSalesInvoiceOrigin;
     // The header's customer order (the return names it PEDIDO).
@@ -493,6 +502,9 @@ public:
                                int periodStartMonth) const;
     // Sources (TBLPARFT), open.
     data::Table& sources() const;
+    // The VAT percent a line of the item starts with: its VAT code's rate
+    // where the company keeps VAT codes, else the item's own percent.
+    double ItemVatPercent(const QString& item) const;
 
     // --- Virtual operations (the kinds override them) ------------------------------
     // A line's unit, whether a window runs it around its own row or SaveLine
@@ -500,6 +512,11 @@ public:
     // Why a line may not be saved now, before its unit (empty: it may); the
     // base: an automatic order's counters on a new document.
     virtual QString LineSaveRefusal() const;
+    // Why the line being written may not be stored as it stands (empty: it
+    // may): the figures every kind refuses whoever typed them (its discount
+    // percent). Asked at the head of every line's unit, so neither a window
+    // nor a batch stores a line the cell would have refused.
+    QString LineFiguresRefusal() const;
     // The refusal of a header saved without lines: a document is stored
     // with its first line, never alone.
     virtual QString WithoutLinesMessage() const { return kInvoiceWithoutLinesMessage; }

@@ -140,6 +140,7 @@ SalesKind ReturnKind()
     k.orderField = QStringLiteral("PEDIDO");
     k.headerOrderField = QStringLiteral("PEDIDO");
     k.sequenceField = QStringLiteral("SEQUDEV");
+    k.discountField = QStringLiteral("PDESDEV");
     k.deletedUserField = QStringLiteral("USER");
     k.deletedDateField = QStringLiteral("FECHA");
     k.stockOrigin = kSalesReturnOrigin;
@@ -566,7 +567,7 @@ void SalesReturnDocument::CompleteLine(const PostingContext& context)
     } else {
         sales::set(rows, QStringLiteral("SEQUDEV"), NextReturnLineSequence(item));
         fill("DESCDEV", sales::text(items, QStringLiteral("DESCMIN")));
-        fill("PIVADEV", sales::number(items, QStringLiteral("PIVAMIN")));
+        fill("PIVADEV", ItemVatPercent(item));
         fill("REFERENCIA", sales::text(items, QStringLiteral("REFEMIN")));
         fill("GRAVAME", sales::text(items, QStringLiteral("CMGEMIN")));
         fill("COSTO", ReturnAverageCost(*connection(), item, lineText(QStringLiteral("BODEGA")),

@@ -112,6 +112,15 @@ TFrestavta::TFrestavta(const Request& request, const QDate& cutOff, bool detaile
     if (margin)
         columns << Column("Mgn Utilidad", "MARGEN", Kind::Text, 16, 12).aligned(Qt::AlignRight);
     setColumns(columns);
+    // Columns wider than the upright page turn it: squeezed in, the
+    // figures and dates would be cut.
+    double widthMm = 0;
+    for (const Column& c : columns)
+        widthMm += c.widthMm;
+    if (widthMm > pageWidthMm()) {
+        setLandscape();
+        fitPageHeader();
+    }
     setCutOffLine(estadPeriodLine(o, request.from, request.to));
     const QString dayLine = QStringLiteral("DEL DIA ") + estadShortDate(cutOff);
     const Bands heading{ColumnHeaderBand1, textColumnHeader(3)};
@@ -137,9 +146,11 @@ TFrestavta::TFrestavta(const Request& request, const QDate& cutOff, bool detaile
     if (m_detailed || o == Option::SalesmanZone) {
         Level& key = addGroup(QStringLiteral("CLAVE"));
         const Bands head = key.header(6, 1);
-        paperField(head.paper, QRectF(0, 0, 24, 5), QStringLiteral("CLAVE"), Kind::Text, true);
+        // The key spans the first two columns, empty on its row, so a long
+        // item code prints whole.
+        paperField(head.paper, QRectF(0, 0, 46, 5), QStringLiteral("CLAVE"), Kind::Text, true);
         textField(head.text, 0, 0, 14, QStringLiteral("CLAVE"));
-        paperField(head.paper, QRectF(26, 0, 80, 5), QStringLiteral("NOMBRECLAVE"), Kind::Text, true);
+        paperField(head.paper, QRectF(48, 0, 80, 5), QStringLiteral("NOMBRECLAVE"), Kind::Text, true);
         textField(head.text, 0, 15, 40, QStringLiteral("NOMBRECLAVE"));
         const Bands foot = key.footer(7, 1);
         label(foot, QRectF(0, 1, 60, 5), 0, 0,

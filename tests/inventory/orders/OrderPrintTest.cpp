@@ -6,6 +6,7 @@
 
 #include "inventory/InventoryFixture.h"
 #include "platform/report/PageList.h"
+#include "support/PrintedPageChecks.h"
 #include "support/TextTwinPrint.h"
 
 namespace order_print_test {
@@ -108,6 +109,28 @@ TEST_F(OrderPrintTest, EachOrderPrintsOnItsPageWithItsOwnTotalsConditionsAndWord
     EXPECT_TRUE(one.contains(words1071)) << twin.toStdString();
     EXPECT_TRUE(two.contains(QStringLiteral("$833,00"))) << twin.toStdString();
     EXPECT_FALSE(two.contains(QStringLiteral("$1.071,00"))) << twin.toStdString();
+}
+
+TEST_F(OrderPrintTest, EveryTextPrintsClearOfTheOthersAndInsideThePage)
+{
+    // Figures in the millions, and the longest conditions.
+    insert("TBLPDCCB",
+           {"NUMEPDC", "CDGOCLI", "CDGOLIN", "FECHPDC", "FLLEPDC", "NORDCLI", "CDGORPV", "ZONAPDC", "NOMBDSP",
+            "DELIVERY", "DISPATCH", "FREIGHT", "INSURANCE", "VLR_BRUTO", "VLR_DSCTO", "VLR_IVA"},
+           {{"100003", "C1", "02", QDate(2024, 3, 15), QDate(2024, 3, 28), "OC-99812", "V01", "02", "SEDE NORTE",
+             "1", "0", "2", "3", 100000000.0, 0.0, 19000000.0}});
+    insert("TBLPDCIT",
+           {"NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "CAPDPDC", "VUNIPDC", "PODSPDC", "PIVAPDC", "VLR_BRUTO",
+            "VLR_DSCTO", "VLR_IVA"},
+           {{"100003", "C1", "B", "0", 40.0, 2500000.0, 0.0, 19.0, 100000000.0, 0.0, 19000000.0}});
+    TfrmPreview* preview = TrptPedidoStd::Print(QStringLiteral("100003"), QStringLiteral("100003"), 0, {});
+    ASSERT_NE(preview, nullptr) << told();
+    const report::PageList& pages = preview->pages();
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(test::printedOutside(pages.page(p), pages.pageSetup().printableRectMm()), QStringList());
+        EXPECT_EQ(test::overprinted(pages.page(p)), QStringList());
+    }
 }
 
 TEST_F(OrderPrintTest, LinesTheStockDoesNotCoverAreLeftOutOfBothLayoutsAndTheirTotals)

@@ -12,8 +12,9 @@
 #include "platform/data/Table.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
-#include "platform/ui/DBGrid.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/FieldDisplay.h"
 #include "sales/documents/TFmAutorizacion.h"
 #include "sales/documents/TfmEditMemo.h"
 #include "sales/documents/TfmFactInv.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QFile>
+#include <QGridLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSqlQuery>
@@ -76,6 +78,13 @@ protected:
     // A line typed from its item to its price and saved by leaving the row.
     void typeLine(TfmFactInv* form, const QString& item, const QString& quantity, const QString& price)
     {
+        typeLineToPrice(form, item, quantity, price);
+        goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
+        KeyTyping::press(Qt::Key_Return);
+    }
+    // A line typed from its item to its price, still being entered.
+    void typeLineToPrice(TfmFactInv* form, const QString& item, const QString& quantity, const QString& price)
+    {
         if (!form->tblDetalle->isEditing())
             KeyTyping::press(form->tblDetalle->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
         ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
@@ -89,8 +98,6 @@ protected:
         goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
         if (!price.isEmpty())
             KeyTyping::type(price);
-        goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
-        KeyTyping::press(Qt::Key_Return);
     }
     // A concept typed in the grid of "Miscelaneos": a new row, its code, its
     // base when given (else the one proposed), and on to the row's end,
@@ -244,6 +251,95 @@ TEST_F(InventoryInvoiceWindowTest, ASavedInvoiceIsAnnulledFromItsButtonAndItsSto
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB WHERE CDGOINV = 'A'")), QStringLiteral("10|1000"));
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3")), QStringLiteral("1"));
     EXPECT_TRUE(form->LblAnulada->isVisible()) << told();
+}
+
+TEST_F(InventoryInvoiceWindowTest, ADiscountOutsideZeroToAHundredIsRefusedInItsCell)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    typeLineToPrice(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("300"));
+    // An account number, a date's digits, a hair above a hundred: each is
+    // refused where it is typed and the cell keeps what it held.
+    for (const char* typed : {"240805", "1122026", "100.01"}) {
+        SCOPED_TRACE(typed);
+        goToColumn(form->dbgDetalle, QStringLiteral("PDESFAC"));
+        dialogs.clear();
+        KeyTyping::type(QString::fromLatin1(typed));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_TRUE(dialogs.texts().contains(kDiscountOutOfRangeMessage)) << told();
+        EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("PDESFAC"))->asFloat(), 0.0);
+        for (int i = 0; i < 3 && KeyTyping::focusName() != "dbgDetalle"; ++i)
+            KeyTyping::press(Qt::Key_Escape);
+    }
+    goToColumn(form->dbgDetalle, QStringLiteral("PDESFAC"));
+    dialogs.clear();
+    KeyTyping::type(QStringLiteral("100"));
+    goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_FALSE(dialogs.texts().contains(kDiscountOutOfRangeMessage)) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT PDESFAC, VTDSFAC FROM TBLFACIT")), QStringLiteral("100|600")) << told();
+}
+
+TEST_F(InventoryInvoiceWindowTest, ANewInvoiceShowsNoneOfTheLastOnesTotals)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    const QLabel* const figures[] = {form->lblSubTotal, form->lblIva, form->lblTotal, form->lblUtil};
+    QStringList empty;
+    for (const QLabel* l : figures)
+        empty << l->text();
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("300"));
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT SUBTFAC FROM TBLFACCB")), QStringLiteral("600")) << told();
+    ASSERT_NE(form->lblTotal->text(), empty.value(2));
+
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+    QStringList shown;
+    for (const QLabel* l : figures)
+        shown << l->text();
+    EXPECT_EQ(shown, empty);
+}
+
+TEST_F(InventoryInvoiceWindowTest, TheTotalsStandUnderTheirCaptionsAndUnitPricesLookLikeAmounts)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    // Each figure of the totals is right-aligned under a caption aligned
+    // the same way, in the same column.
+    auto* totals = form->tbsArticulos->findChild<QGridLayout*>();
+    ASSERT_NE(totals, nullptr);
+    for (const QLabel* figure : {form->lblSubTotal, form->lblDescto, form->lblIva, form->lblTotal, form->lblUtil}) {
+        SCOPED_TRACE(figure->objectName().toStdString());
+        int row = -1, column = -1, rows = 0, columns = 0;
+        totals->getItemPosition(totals->indexOf(figure), &row, &column, &rows, &columns);
+        ASSERT_EQ(row, 1);
+        auto* caption = qobject_cast<QLabel*>(totals->itemAtPosition(0, column)->widget());
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_EQ(figure->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+    // A unit price typed shows in the company's money look, as the amounts.
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("250000"));
+    KeyTyping::press(Qt::Key_Escape);
+    const data::Field* price = form->tblDetalle->fieldByName(QStringLiteral("VUVTFAC"));
+    EXPECT_EQ(ui::FieldDisplay::mask(price), ui::FieldDisplay::currencyFormat());
+    int priceColumn = -1;
+    for (int c = 0; c < form->dbgDetalle->columnCount(); ++c)
+        if (form->dbgDetalle->columnFieldName(c) == QLatin1String("VUVTFAC"))
+            priceColumn = c;
+    ASSERT_GE(priceColumn, 0);
+    EXPECT_EQ(form->dbgDetalle->model()->index(0, priceColumn).data().toString().trimmed(),
+              report::DisplayFormat::formatFloat(250000, ui::FieldDisplay::currencyFormat()).trimmed());
 }
 
 TEST_F(InventoryInvoiceWindowTest, AStoredInvoiceKeepsTheNumberItTookWhateverIsTypedOverIt)
@@ -549,16 +645,7 @@ TEST_F(InventoryInvoiceWindowTest, ALinesNotesAreTypedInTheirEditorAndSavedWithI
     // column), kept with the line as it is saved.
     typeLine(form, QStringLiteral("g"), QStringLiteral("1"), QStringLiteral("1000"));
     ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("1")) << told();
-    if (!form->tblDetalle->isEditing())
-        KeyTyping::press(Qt::Key_Insert);
-    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
-    KeyTyping::type(QStringLiteral("a"));
-    goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
-    KeyTyping::type(QStringLiteral("01"));
-    goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
-    KeyTyping::type(QStringLiteral("1"));
-    goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
-    KeyTyping::type(QStringLiteral("400"));
+    typeLineToPrice(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("400"));
     goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
     bool edited = false;
     KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmEditMemo>(), [&edited] {

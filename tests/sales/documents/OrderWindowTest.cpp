@@ -370,6 +370,30 @@ TEST_F(OrderWindowTest, AFigureTheAmountsCannotCarryIsRefusedWhereItIsTyped)
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCCB")), QStringLiteral("2"));
 }
 
+TEST_F(OrderWindowTest, ANewLineStartsWithTheRateOfItsItemsVatCode)
+{
+    // The item's own percent is left at 0; its VAT code 02 is of 5 %.
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVCB SET PIVAMIN = 0, CDGOIVA = '02' WHERE CDGOINV = 'A'"), {});
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    KeyTyping::press(Qt::Key_Down);
+    KeyTyping::type(QStringLiteral("a"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("PIVAPDC"))->asFloat(), 5.0) << told();
+}
+
+TEST_F(OrderWindowTest, ADiscountAboveAHundredIsRefusedInItsCellAndNeverStored)
+{
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("01"), QStringLiteral("2"), QStringLiteral("1000"),
+             QStringLiteral("240805"));
+    EXPECT_NE(told().find(kDiscountOutOfRangeMessage.toStdString()), std::string::npos) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCIT WHERE PODSPDC > 100")), QStringLiteral("0"));
+}
+
 TEST_F(OrderWindowTest, PrintingWhileALineIsTypedIsRefusedWithoutAsking)
 {
     TfmPedidoCli* form = open();

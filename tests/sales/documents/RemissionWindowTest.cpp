@@ -253,6 +253,39 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
 // before anything is written. Declined, the save is refused with nothing of
 // it stored, and the remission stays in edit to be saved again; chosen, it
 // posts whole, the code on its cost debit.
+TEST_F(RemissionWindowTest, TheNumberShowsWholeOnceTheRemissionIsNumberedAndWhenItIsShownAgain)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeaderToLines(form, QStringLiteral("100020"));
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    // Typed, the number is the series digit alone.
+    pickLine(form, QStringLiteral("A"));
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT CBNTE FROM TBLREMCB")), QStringLiteral("100001")) << told();
+    EXPECT_EQ(form->dedNumber->text(), QStringLiteral("100001"));
+    form->tblMaestro->refresh();
+    EXPECT_EQ(form->dedNumber->text(), QStringLiteral("100001"));
+}
+
+TEST_F(RemissionWindowTest, TheListAndTheMessagesCallTheHeadersFieldsByTheirCaptions)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    QStringList raw;
+    for (int c = 0; c < form->dbgMaestro->columnCount(); ++c) {
+        const QString field = form->dbgMaestro->columnFieldName(c);
+        if (field.compare(QLatin1String("PEDIPDC"), Qt::CaseInsensitive) == 0 ||
+            field.compare(QLatin1String("FLLEREM"), Qt::CaseInsensitive) == 0)
+            raw << form->dbgMaestro->column(c).title + QLatin1Char('=') + field;
+    }
+    ASSERT_EQ(raw.size(), 2);
+    for (const QString& shown : raw)
+        EXPECT_NE(shown.section(QLatin1Char('='), 0, 0).toUpper(), shown.section(QLatin1Char('='), 1)) << shown.toStdString();
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PEDIPDC"))->displayLabel(), QStringLiteral("Pedido No."));
+}
+
 TEST_F(RemissionWindowTest, TheConfirmedSaveAsksTheAnalysisCodeOfTheCostOfSalesAndPostsWhole)
 {
     ts.store()->execute(QStringLiteral("UPDATE TBLKONCB SET AGPTCTA = ? WHERE CDGOCTA = '6135'"), {true});

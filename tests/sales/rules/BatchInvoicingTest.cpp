@@ -250,6 +250,12 @@ TEST(BatchInvoicingValidation, EachRefusalOfTheFormat)
                        " SET CDGO_ITEM = 'A', CAN_ITEM = 2 WHERE CODIGO = 'INV' AND ID_CAMPO = '2'");
          },
          false, true, BI::StockMessage(QStringLiteral("ARTICULO G"))},
+        {"a line discount above a hundred per cent", "SRV",
+         [](BatchStore& b, BI::Settings&) {
+             b.execute(QStringLiteral("UPDATE ") + b.physical("TBLFLOTE") +
+                       " SET P_DCTO = 240805 WHERE CODIGO = 'SRV' AND ID_CAMPO = '2'");
+         },
+         false, false, QStringLiteral("ASESORIA: ") + kDiscountOutOfRangeMessage},
         {"a zero-cost item", "INV",
          [](BatchStore& b, BI::Settings&) {
              b.execute(QStringLiteral("UPDATE ") + b.physical("TBLFLOTE") +

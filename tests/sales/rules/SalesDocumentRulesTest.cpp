@@ -407,4 +407,38 @@ TEST_F(SalesDocumentRulesTest, ALineThatCarriesItsOwnDateAndCustomerKeepsThemAnd
     EXPECT_EQ(rows("SELECT FECHFAC, CDGOCLI, VTVTFAC FROM TBLFACIT"), QStringLiteral("2024-03-10|C1|2000"));
 }
 
+TEST_F(SalesDocumentRulesTest, ALineDiscountOutsideZeroToAHundredIsRefusedWithNothingWritten)
+{
+    // An account number or a date typed into the discount cell once made a
+    // discount of thousands of per cent: a negative VAT and total.
+    const struct
+    {
+        double discount;
+        bool taken;
+    } cases[] = {{240805, false}, {1122026, false}, {100.01, false}, {-0.5, false}, {0, true}, {100, true},
+                 {12.5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.discount);
+        for (const bool firstLine : {true, false}) {
+            SCOPED_TRACE(firstLine ? "primera linea" : "segunda linea");
+            TestInvoice invoice(&connection());
+            invoice.params = invoicingParameters();
+            invoice.NewDocument(header());
+            if (!firstLine)
+                ASSERT_TRUE(invoice.SaveLine(line("A", 1, 1000, 100), context));
+            const std::string before = snapshot(everyTable());
+            const SalesOutcome saved = invoice.SaveLine(line("A", 2, 1551, 100, 19, "01", c.discount), context);
+            EXPECT_EQ(saved.done, c.taken);
+            if (c.taken) {
+                ASSERT_TRUE(invoice.DeleteDocument(context));
+                continue;
+            }
+            EXPECT_EQ(saved.messages, QStringList{kDiscountOutOfRangeMessage});
+            EXPECT_EQ(snapshot(everyTable()), before);
+            if (!firstLine)
+                ASSERT_TRUE(invoice.DeleteDocument(context));
+        }
+    }
+}
+
 } // namespace sales_document_rules_test

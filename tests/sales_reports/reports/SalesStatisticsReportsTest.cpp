@@ -7,6 +7,7 @@
 #include "sales_reports/reports/TFrestavta.h"
 #include "sales_reports/reports/TFrestavtacdcli.h"
 #include "support/GoldenText.h"
+#include "support/PrintedPageChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,29 @@ TEST_F(SalesStatisticsReports, DetailedItemStatisticMarksReturnsWithTheirValue)
 {
     test::expectGoldenFile(QStringLiteral("tests/sales_reports/expected/estadistica_articulo_detallado.txt"),
                            twinOf(std::make_unique<TFrestavta>(march(Option::Item), kCutOff, true)));
+}
+
+// On paper: an item's whole code heads its lines, the titles and the
+// figures print clear of each other, and nothing runs off the page.
+TEST_F(SalesStatisticsReports, DetailedItemStatisticPrintsTheWholeItemCodeClearOnThePage)
+{
+    insert("TBLINVCB", {"CDGOINV", "DESCMIN", "TIPOMIN"}, {{"TOR-000123", "TORNILLO DE ACERO", "D"}});
+    insert("TBLFACIT",
+           {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "CDGORPV", "ZONAFAC", "CDGOINV", "CANSFAC",
+            "VTVTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC"},
+           {{"F1", "01", "000003", QDate(2024, 3, 20), "C1", "V1", "Z1", "TOR-000123", 3.0, 1234567.0, 0.0, 0.0,
+             100000.0}});
+    TfrmPreview* preview = GroupedReport::Run(std::make_unique<TFrestavta>(march(Option::Item), kCutOff, true),
+                                              QStringLiteral("x"), false);
+    ASSERT_NE(preview, nullptr) << told();
+    const report::PageList& pages = preview->pages();
+    const QStringList shown = pageTexts(pages);
+    EXPECT_TRUE(shown.contains(QStringLiteral("TOR-000123"))) << shown.join(u'|').toStdString();
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        EXPECT_EQ(test::printedOutside(pages.page(p), pages.pageSetup().printableRectMm()), QStringList());
+        EXPECT_EQ(test::overprinted(pages.page(p)), QStringList());
+    }
+    preview->close();
 }
 
 TEST_F(SalesStatisticsReports, EveryOtherStatisticPrintsItsTwinWithItsFigures)

@@ -219,13 +219,14 @@ protected:
         StoreEngineTest::TearDown();
     }
 
-    // The seeds of the run: two years on the embedded engine and the first
+    // The seeds of the run: three years on the embedded engine (the third
+    // exits an item costed by account at a cost below zero) and the first
     // of them on the server (whose every write is a round trip),
     // ZAV_RECALC_SEEDS more on demand, on both.
     std::vector<unsigned> seeds() const
     {
         const bool more = qEnvironmentVariableIsSet("ZAV_RECALC_SEEDS");
-        const int count = more ? std::max(1, qEnvironmentVariableIntValue("ZAV_RECALC_SEEDS")) : 2;
+        const int count = more ? std::max(1, qEnvironmentVariableIntValue("ZAV_RECALC_SEEDS")) : 3;
         std::vector<unsigned> out;
         for (int i = 0; i < count; ++i)
             out.push_back(20240 + unsigned(i) * 7919u);

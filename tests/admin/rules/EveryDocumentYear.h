@@ -1226,13 +1226,11 @@ protected:
     // The units received of an order line with so many pending: all of
     // them or about half.
     double someOf(double open) { return chance(0.5) ? open : std::max(1.0, std::floor(open / 2)); }
-    // The order's pending lines received into the receipt, each with the
-    // units given for what it has pending, as the order's grid takes them.
-    void receiveFromOrder(const Document& d, const QString& order, const std::function<double(double)>& units)
+    // The order's grid with each pending line's units received filled in,
+    // as given for what it has pending.
+    QList<ReceiptOrderLines::GridRow> orderGrid(const QString& order, const std::function<double(double)>& units,
+                                                const PostingContext& context)
     {
-        const PostingContext context = contextFor(d.date.month());
-        StockDocument stock(&ts->connection());
-        auto headers = headerOf(d);
         QList<ReceiptOrderLines::GridRow> grid =
             ReceiptOrderLines::OrderGrid(ts->connection(), order, context, QLatin1Char(','));
         for (ReceiptOrderLines::GridRow& row : grid) {
@@ -1240,6 +1238,16 @@ protected:
             row[ReceiptOrderLines::Received] = ReceiptOrderLines::NumberText(units(open), QLatin1Char(','));
             ReceiptOrderLines::RecomputeTotal(row, QLatin1Char(','));
         }
+        return grid;
+    }
+    // The order's pending lines received into the receipt, each with the
+    // units given for what it has pending.
+    void receiveFromOrder(const Document& d, const QString& order, const std::function<double(double)>& units)
+    {
+        const PostingContext context = contextFor(d.date.month());
+        StockDocument stock(&ts->connection());
+        auto headers = headerOf(d);
+        const QList<ReceiptOrderLines::GridRow> grid = orderGrid(order, units, context);
         for (const ReceiptOrderLines::GridLine& g : ReceiptOrderLines::LinesOfGrid(grid, 2, QLatin1Char(','))) {
             GoodsReceiptPosting::ReceiptLine l = receiptLineOf(d, g.item, g.warehouse, g.units, g.value);
             l.order = g.order;
@@ -1288,13 +1296,7 @@ protected:
                          const std::function<double(double)>& units)
     {
         const PostingContext context = contextFor(month);
-        QList<ReceiptOrderLines::GridRow> grid =
-            ReceiptOrderLines::OrderGrid(ts->connection(), order, context, QLatin1Char(','));
-        for (ReceiptOrderLines::GridRow& row : grid) {
-            const double open = ReceiptOrderLines::CellNumber(row[ReceiptOrderLines::Pending], QLatin1Char(','));
-            row[ReceiptOrderLines::Received] = ReceiptOrderLines::NumberText(units(open), QLatin1Char(','));
-            ReceiptOrderLines::RecomputeTotal(row, QLatin1Char(','));
-        }
+        const QList<ReceiptOrderLines::GridRow> grid = orderGrid(order, units, context);
         const Document d = newHeader(QStringLiteral("liquidacion"), QStringLiteral("LI"), dayIn(month), supplier, order);
         ImportLiquidation::Liquidation l;
         l.source = d.source;

@@ -463,7 +463,11 @@ void StockDocument::PostStock(const StockLine& line, StockMove move, PostingSign
     const bool exit = move == StockMove::Exit;
     StockMovement movement;
     movement.units = exit ? line.quantityOut : line.quantityIn;
-    movement.value = std::abs(line.value());
+    // An exit takes out the amount its line carries, as the ledger posts
+    // it: a credit below zero (an item whose average cost went below zero)
+    // raises the stock's value as it raises the account's, so the stock
+    // histories and the ledger keep the same figure.
+    movement.value = exit ? (line.debit != 0 ? line.debit : line.credit) : std::abs(line.value());
     movement.unitsLeave = exit;
     movement.valueLeaves = exit;
     movement.writeCost = !exit && side.entryCost;

@@ -220,13 +220,14 @@ protected:
         StoreEngineTest::TearDown();
     }
 
-    // The seeds of the run: two years on the embedded engine and the first
+    // The seeds of the run: three years on the embedded engine (the third
+    // exits an item costed by account at a value below zero) and the first
     // of them on the server (whose every write is a round trip),
     // ZAV_RECALC_SEEDS more on demand, on both.
     std::vector<unsigned> seeds() const
     {
         const bool more = qEnvironmentVariableIsSet("ZAV_RECALC_SEEDS");
-        const int count = more ? std::max(1, qEnvironmentVariableIntValue("ZAV_RECALC_SEEDS")) : 2;
+        const int count = more ? std::max(1, qEnvironmentVariableIntValue("ZAV_RECALC_SEEDS")) : 3;
         std::vector<unsigned> out;
         for (int i = 0; i < count; ++i)
             out.push_back(20240 + unsigned(i) * 7919u);
@@ -1111,15 +1112,34 @@ protected:
     }
     double consumptionTaxOf(const QString& item) const { return item == QLatin1String("L2") ? 150.0 : 0.0; }
 
+    // A line of a purchase order: units on order, unit price and discount.
+    struct OrderLine
+    {
+        QString item, warehouse;
+        double units = 0, price = 0, discount = 0;
+    };
+
     // A purchase order as its window saves it: the number from the yearly
-    // counter, the lines with their units on order, the totals, then the
-    // lines' balances as the window writes them when it closes.
-    QString purchaseOrder(int month, QString supplier = {}, bool foreign = false)
+    // counter, the lines with their units on order (those given, else a few
+    // chosen at random), the totals, then the lines' balances as the window
+    // writes them when it closes.
+    QString purchaseOrder(int month, QString supplier = {}, bool foreign = false, std::vector<OrderLine> lines = {})
     {
         const PostingContext context = contextFor(month);
         if (supplier.isEmpty())
             supplier = pick(2) ? QStringLiteral("S1") : QStringLiteral("S2");
         const QDate date = dayIn(month);
+        if (lines.empty()) {
+            for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+                OrderLine l;
+                l.item = anyItem();
+                l.warehouse = anyWarehouse();
+                l.units = 1 + pick(30);
+                l.price = foreign ? amount(1, 20) : amount(20, 400);
+                l.discount = pick(3) == 0 ? 10.0 : 0.0;
+                lines.push_back(l);
+            }
+        }
         QString order;
         data::UnitOfWork::run(*ts->store(), [&] {
             auto counters = ts->openTable(QStringLiteral("TBLFTEHI"), QStringLiteral("FTEMES"));
@@ -1129,24 +1149,21 @@ protected:
                                              {"FECHOCP", date},
                                              {"FLLEOCP", date.addDays(10)},
                                              {"MONEOCP", foreign ? "D" : "P"}});
-            for (int i = 0, n = 1 + pick(3); i < n; ++i) {
-                const QString item = anyItem();
-                const QString warehouse = anyWarehouse();
-                const double units = 1 + pick(30);
+            for (const OrderLine& l : lines) {
                 add(QStringLiteral("TBLOCPIT"),
                     {{"NUMEOCP", order},
                      {"CDGOPRV", supplier},
-                     {"CDGOINV", item},
-                     {"SEQUOCP", PurchaseOrders::NextOrderLineSequence(ts->connection(), order, item)},
-                     {"CAPDOCP", units},
+                     {"CDGOINV", l.item},
+                     {"SEQUOCP", PurchaseOrders::NextOrderLineSequence(ts->connection(), order, l.item)},
+                     {"CAPDOCP", l.units},
                      {"CADSOCP", 0.0},
-                     {"VUNIOCP", foreign ? amount(1, 20) : amount(20, 400)},
-                     {"PODSOCP", pick(3) == 0 ? 10.0 : 0.0},
+                     {"VUNIOCP", l.price},
+                     {"PODSOCP", l.discount},
                      {"PIVAOCP", 19.0},
-                     {"BODEGENT", warehouse},
+                     {"BODEGENT", l.warehouse},
                      {"FLLEOCP", date.addDays(10)},
                      {"USEROCP", "ANA"}});
-                PurchaseOrders::MoveOnOrder(ts->connection(), item, warehouse, date.addDays(10), context, units);
+                PurchaseOrders::MoveOnOrder(ts->connection(), l.item, l.warehouse, date.addDays(10), context, l.units);
             }
             auto headers = ts->openTable(QStringLiteral("TBLOCPCB"));
             headers->locate(QStringLiteral("NUMEOCP"), order);
@@ -1177,7 +1194,6 @@ protected:
     // opens the supplier's document.
     void goodsReceipt(int month)
     {
-        const PostingContext context = contextFor(month);
         const QString supplier = pick(2) ? QStringLiteral("S1") : QStringLiteral("S2");
         StockDocument stock(&ts->connection());
         QString order;
@@ -1192,45 +1208,74 @@ protected:
         if (fromOrder)
             order = orders[pick(int(orders.size()))];
         const Document d = newHeader(QStringLiteral("entrada"), QStringLiteral("EA"), dayIn(month), supplier, order);
-        auto headers = headerOf(d);
         if (fromOrder) {
-            QList<ReceiptOrderLines::GridRow> grid =
-                ReceiptOrderLines::OrderGrid(ts->connection(), order, context, QLatin1Char(','));
-            for (ReceiptOrderLines::GridRow& row : grid) {
-                const double open = ReceiptOrderLines::CellNumber(row[ReceiptOrderLines::Pending], QLatin1Char(','));
-                const double units = chance(0.5) ? open : std::max(1.0, std::floor(open / 2));
-                row[ReceiptOrderLines::Received] = ReceiptOrderLines::NumberText(units, QLatin1Char(','));
-                ReceiptOrderLines::RecomputeTotal(row, QLatin1Char(','));
-            }
-            for (const ReceiptOrderLines::GridLine& g : ReceiptOrderLines::LinesOfGrid(grid, 2, QLatin1Char(','))) {
-                GoodsReceiptPosting::ReceiptLine l = receiptLineOf(d, g.item, g.warehouse, g.units, g.value);
-                l.order = g.order;
-                l.orderSequence = g.sequence;
-                l.discountPercent = g.discountPercent;
-                l.vatPercent = g.vatPercent;
-                GoodsReceiptPosting::SaveLine(stock, *headers, l, context);
-            }
+            receiveFromOrder(d, order, [this](double open) { return someOf(open); });
         } else {
-            auto counters = ts->openTable(QStringLiteral("TBLFTEHI"), QStringLiteral("FTEMES"));
-            const GoodsReceiptPosting::AutomaticOrder automatic{counters.get(), 1, QStringLiteral("P")};
+            std::vector<GoodsReceiptPosting::ReceiptLine> lines;
             for (int i = 0, n = 1 + pick(2); i < n; ++i) {
                 GoodsReceiptPosting::ReceiptLine l =
                     receiptLineOf(d, anyItem(), anyWarehouse(), 1 + pick(20), amount(100, 6000));
                 l.discountPercent = pick(3) == 0 ? 10.0 : 0.0;
-                headers = headerOf(d);
-                GoodsReceiptPosting::SaveLine(stock, *headers, l, context, &automatic);
+                lines.push_back(l);
             }
+            receiveByHand(d, lines);
         }
         if (chance(0.2))
             deleteReceiptLine(d, stock);
         accountReceipt(d, order.isEmpty() ? headerOf(d)->fieldByName(QStringLiteral("NPEDMVI"))->asString() : order);
+    }
+    // The units received of an order line with so many pending: all of
+    // them or about half.
+    double someOf(double open) { return chance(0.5) ? open : std::max(1.0, std::floor(open / 2)); }
+    // The order's grid with each pending line's units received filled in,
+    // as given for what it has pending.
+    QList<ReceiptOrderLines::GridRow> orderGrid(const QString& order, const std::function<double(double)>& units,
+                                                const PostingContext& context)
+    {
+        QList<ReceiptOrderLines::GridRow> grid =
+            ReceiptOrderLines::OrderGrid(ts->connection(), order, context, QLatin1Char(','));
+        for (ReceiptOrderLines::GridRow& row : grid) {
+            const double open = ReceiptOrderLines::CellNumber(row[ReceiptOrderLines::Pending], QLatin1Char(','));
+            row[ReceiptOrderLines::Received] = ReceiptOrderLines::NumberText(units(open), QLatin1Char(','));
+            ReceiptOrderLines::RecomputeTotal(row, QLatin1Char(','));
+        }
+        return grid;
+    }
+    // The order's pending lines received into the receipt, each with the
+    // units given for what it has pending.
+    void receiveFromOrder(const Document& d, const QString& order, const std::function<double(double)>& units)
+    {
+        const PostingContext context = contextFor(d.date.month());
+        StockDocument stock(&ts->connection());
+        auto headers = headerOf(d);
+        const QList<ReceiptOrderLines::GridRow> grid = orderGrid(order, units, context);
+        for (const ReceiptOrderLines::GridLine& g : ReceiptOrderLines::LinesOfGrid(grid, 2, QLatin1Char(','))) {
+            GoodsReceiptPosting::ReceiptLine l = receiptLineOf(d, g.item, g.warehouse, g.units, g.value);
+            l.order = g.order;
+            l.orderSequence = g.sequence;
+            l.discountPercent = g.discountPercent;
+            l.vatPercent = g.vatPercent;
+            GoodsReceiptPosting::SaveLine(stock, *headers, l, context);
+        }
+    }
+    // Lines typed by hand into a receipt without order: the first makes the
+    // receipt's own (automatic) order, which the others join.
+    void receiveByHand(const Document& d, const std::vector<GoodsReceiptPosting::ReceiptLine>& lines)
+    {
+        const PostingContext context = contextFor(d.date.month());
+        StockDocument stock(&ts->connection());
+        auto counters = ts->openTable(QStringLiteral("TBLFTEHI"), QStringLiteral("FTEMES"));
+        const GoodsReceiptPosting::AutomaticOrder automatic{counters.get(), 1, QStringLiteral("P")};
+        for (GoodsReceiptPosting::ReceiptLine l : lines) {
+            auto headers = headerOf(d);
+            GoodsReceiptPosting::SaveLine(stock, *headers, l, context, &automatic);
+        }
     }
     // An import liquidation: a pending order received in part, its lines
     // loaded with freight in the foreign currency and insurance in pesos,
     // then accounted.
     void importLiquidation(int month)
     {
-        const PostingContext context = contextFor(month);
         const QString supplier = pick(2) ? QStringLiteral("S1") : QStringLiteral("S2");
         QSqlQuery pending = ts->store()->execute(
             QStringLiteral("SELECT DISTINCT NUMEOCP FROM TBLOCPIT WHERE CDGOPRV = ? AND SALDOU > 0 AND FNTEDCT = '' "
@@ -1243,14 +1288,16 @@ protected:
         // and then in the foreign currency.
         const bool foreign = orders.isEmpty() && chance(0.5);
         const QString order = orders.isEmpty() ? purchaseOrder(month, supplier, foreign) : orders[pick(int(orders.size()))];
-        QList<ReceiptOrderLines::GridRow> grid =
-            ReceiptOrderLines::OrderGrid(ts->connection(), order, context, QLatin1Char(','));
-        for (ReceiptOrderLines::GridRow& row : grid) {
-            const double open = ReceiptOrderLines::CellNumber(row[ReceiptOrderLines::Pending], QLatin1Char(','));
-            row[ReceiptOrderLines::Received] =
-                ReceiptOrderLines::NumberText(chance(0.5) ? open : std::max(1.0, std::floor(open / 2)), QLatin1Char(','));
-            ReceiptOrderLines::RecomputeTotal(row, QLatin1Char(','));
-        }
+        liquidateImport(month, supplier, order, foreign, [this](double open) { return someOf(open); });
+    }
+    // The order's pending lines liquidated, each with the units given for
+    // what it has pending; freight in the foreign currency and insurance in
+    // pesos; then accounted.
+    void liquidateImport(int month, const QString& supplier, const QString& order, bool foreign,
+                         const std::function<double(double)>& units)
+    {
+        const PostingContext context = contextFor(month);
+        const QList<ReceiptOrderLines::GridRow> grid = orderGrid(order, units, context);
         const Document d = newHeader(QStringLiteral("liquidacion"), QStringLiteral("LI"), dayIn(month), supplier, order);
         ImportLiquidation::Liquidation l;
         l.source = d.source;
@@ -1350,9 +1397,6 @@ protected:
     // debited; or lines typed by hand, without order.
     void supplierReturn(int month)
     {
-        const PostingContext context = contextFor(month);
-        StockDocument stock(&ts->connection());
-        VoucherPosting posting(&ts->connection());
         QSqlQuery received = ts->store()->execute(
             QStringLiteral("SELECT DISTINCT NPEDMVI, CDCPMVI FROM TBLKONTR WHERE ORITMVK = '11' AND NPEDMVI <> '' AND "
                            "CANEMVI > CANDMVI ORDER BY NPEDMVI"));
@@ -1363,7 +1407,6 @@ protected:
             return;
         const auto& [order, supplier] = orders[size_t(pick(int(orders.size())))];
         const Document d = newHeader(QStringLiteral("devolucion"), QStringLiteral("DP"), dayIn(month), supplier, order);
-        auto headers = headerOf(d);
         QList<SupplierReturns::ChosenLine> chosen;
         for (const SupplierReturns::ReturnableLine& r : SupplierReturns::ReturnableLines(ts->connection(), order)) {
             if (r.returnable < 1 || chance(0.4))
@@ -1372,6 +1415,19 @@ protected:
         }
         if (chosen.isEmpty())
             return;
+        returnToSupplier(d, order, supplier, chosen);
+    }
+    // The lines chosen returned to the supplier, then the return accounted:
+    // its purchases lowered and the payable debited against one of the
+    // supplier's open documents.
+    void returnToSupplier(const Document& d, const QString& order, const QString& supplier,
+                          const QList<SupplierReturns::ChosenLine>& chosen)
+    {
+        const int month = d.date.month();
+        const PostingContext context = contextFor(month);
+        StockDocument stock(&ts->connection());
+        VoucherPosting posting(&ts->connection());
+        auto headers = headerOf(d);
         const SupplierReturns::ReturnParty party{supplier, supplierNit(supplier), QStringLiteral("PROVEEDOR ") + supplier,
                                                  QStringLiteral("12000000")};
         SupplierReturns::InsertFromReceipts(stock, posting, *headers, chosen, purchasingParameters(), party, context);

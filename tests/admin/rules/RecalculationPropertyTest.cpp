@@ -70,6 +70,80 @@ TEST_P(RecalculationProperty, EveryRunGivesTheLiveFiguresBackAndOneRunMendsDamag
     }
 }
 
+// A December of purchases as the clerk types it, for supplier S1 (who has
+// tax withheld at source): an order of 100 units of L1; a receipt typed by
+// hand, which makes its own order, accounted; 70 of the order's units
+// received with its discount, accounted; 30 of them returned to the
+// supplier; an order in dollars liquidated as an import. The December run
+// and the whole year's leave every figure as the documents posted it, a
+// second run changes nothing, and the open values a past run doubled and
+// the pending order it zeroed are put right by one run.
+TEST_P(RecalculationProperty, ADecemberOfPurchasesKeepsEveryFigureAndOneRunMendsAPastRun)
+{
+    constexpr int kDecember = 12;
+    fresh();
+    rng.seed(20240);
+    gParams.Month = mm(1);
+    openYear();
+    gParams.Month = mm(kDecember);
+    const QString supplier = QStringLiteral("S1");
+    const QString order = purchaseOrder(kDecember, supplier, false, {{"L1", "01", 100, 500, 10}});
+
+    const Document direct = newHeader(QStringLiteral("entrada"), QStringLiteral("EA"), QDate(kYear, 12, 3), supplier);
+    receiveByHand(direct, {receiptLineOf(direct, QStringLiteral("L1"), QStringLiteral("01"), 20, 9600)});
+    const QString automatic = headerOf(direct)->fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed();
+    ASSERT_FALSE(automatic.isEmpty());
+    accountReceipt(direct, automatic);
+
+    const Document received =
+        newHeader(QStringLiteral("entrada"), QStringLiteral("EA"), QDate(kYear, 12, 10), supplier, order);
+    receiveFromOrder(received, order, [](double) { return 70.0; });
+    accountReceipt(received, order);
+
+    const Document back =
+        newHeader(QStringLiteral("devolucion"), QStringLiteral("DP"), QDate(kYear, 12, 15), supplier, order);
+    QList<SupplierReturns::ChosenLine> chosen;
+    for (const SupplierReturns::ReturnableLine& r : SupplierReturns::ReturnableLines(ts->connection(), order))
+        chosen << SupplierReturns::ChosenLine{r, 30};
+    ASSERT_EQ(chosen.size(), 1);
+    returnToSupplier(back, order, supplier, chosen);
+
+    const QString imported = purchaseOrder(kDecember, supplier, true, {{"L1", "01", 10, 12.5, 0}});
+    liquidateImport(kDecember, supplier, imported, true, [](double open) { return open; });
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+
+    // The December holds the figures a faulty run changed: the supplier's
+    // open values, the order's units pending (30 left of the 100, and the 30
+    // returned on order again), the automatic order's nothing pending, the
+    // return's other credits, the supplier's December purchases.
+    const Snapshot live = snapshot();
+    auto cell = [&](const char* table, const QString& key, const char* column) {
+        const TableRows& rows = live.at(QString::fromLatin1(table));
+        const auto row = rows.find(key);
+        return row == rows.end() ? QStringLiteral("sin fila") : row->second.at(QString::fromLatin1(column));
+    };
+    EXPECT_EQ(cell("TBLOCPIT", order + QStringLiteral("|L1|1"), "SALDOU"), QStringLiteral("60.0000"));
+    EXPECT_EQ(cell("TBLOCPIT", automatic + QStringLiteral("|L1|0"), "SALDOU"), QStringLiteral("0.0000"));
+    EXPECT_NE(cell("TBLKONDC", QStringLiteral("DP|12|") + back.number, "OTCRDCT"), QStringLiteral("0.0000"));
+    EXPECT_NE(cell("TBLPRVHI", kSuppliers + QStringLiteral("|S1"), "CMP12"), QStringLiteral("0.0000"));
+    int openValues = 0;
+    for (const auto& [key, row] : live.at(QStringLiteral("TBLPRVFC")))
+        openValues += key.startsWith(QStringLiteral("S1|")) && row.at(QStringLiteral("VALOMFP")) != QStringLiteral("0.0000");
+    EXPECT_GE(openValues, 3);
+
+    for (const auto& [choice, what] : std::vector<std::pair<int, std::string>>{
+             {kDecember, "diciembre"}, {kRecalcWholeYear, "año completo"}, {kDecember, "diciembre otra vez"}})
+        runAndCompare(choice, live, what);
+    for (const auto& [choice, what] : std::vector<std::pair<int, std::string>>{
+             {kDecember, "diciembre tras un recálculo errado"}, {kRecalcWholeYear, "año tras un recálculo errado"}}) {
+        ts->store()->executeUpdate(QStringLiteral("UPDATE TBLPRVFC SET VALOMFP = 2 * VALOMFP"));
+        ts->store()->executeUpdate(QStringLiteral("UPDATE TBLOCPIT SET SALDOU = 0, SALDOV = 0 WHERE NUMEOCP = ?"),
+                                   {order});
+        EXPECT_FALSE(sameSnapshots(live, snapshot())) << what;
+        runAndCompare(choice, live, what);
+    }
+}
+
 ZAV_INSTANTIATE_ENGINE_SUITE(RecalculationProperty);
 
 } // namespace recalculation_property_test

@@ -329,12 +329,24 @@ protected:
 
 namespace {
 
+// The treasury windows whose lines their pickers fill (the cheques, the
+// document settled): Enter still walks them column by column.
+bool walkedColumnByColumn(const QString& window)
+{
+    static const QSet<QString> kWindows{
+        QStringLiteral("TfmRecCajaCli"),  QStringLiteral("TfmRecCajaTer"),    QStringLiteral("TfmRecPagoProv"),
+        QStringLiteral("TfmRecPagoTer"),  QStringLiteral("TfmNotaBancaria"),  QStringLiteral("TfmConsigBanc1"),
+        QStringLiteral("TfmDevolCheque"), QStringLiteral("TfmPgoPosfGirado"),
+    };
+    return kWindows.contains(window);
+}
+
 // Runs a case's keys; false (with the reason) when the keyboard never got
 // where they go.
 class KeyScript
 {
 public:
-    explicit KeyScript(QStringList& trail) : m_trail(trail) {}
+    KeyScript(QStringList& trail, QStringList& faults) : m_trail(trail), m_faults(faults) {}
 
     bool run(const QString& keys, QString* why)
     {
@@ -364,7 +376,7 @@ private:
                 QTest::qSleep(5);
             }
             for (int i = 0; i < 25 && !focusIs(target); ++i) {
-                KeyTyping::press(Qt::Key_Return);
+                enter();
                 m_trail << QStringLiteral("Enter>") + focusText();
             }
             if (focusIs(target))
@@ -424,11 +436,53 @@ private:
             return false;
         }
         const QKeyCombination combination = sequence[0];
-        KeyTyping::press(combination.key(), combination.keyboardModifiers());
+        if ((combination.key() == Qt::Key_Return || combination.key() == Qt::Key_Enter) &&
+            combination.keyboardModifiers() == Qt::NoModifier)
+            enter(combination.key());
+        else
+            KeyTyping::press(combination.key(), combination.keyboardModifiers());
         return true;
     }
 
+    // Enter in a document's lines stops only where the user types: a column
+    // that takes typing, one with a button (its look-up, its editor), or the
+    // lines' notes. From the last of them it saves the line and stops at the
+    // first of the next. A stop anywhere else is a fault of the window.
+    void enter(Qt::Key key = Qt::Key_Return)
+    {
+        ui::DBGrid* lines = documentLinesWithKeyboard();
+        KeyTyping::press(key);
+        if (!lines || documentLinesWithKeyboard() != lines)
+            return;
+        const int column = lines->selectedIndex();
+        if (lines->columnTakesTyping(column) || lines->column(column).button != ui::GridColumn::CellButton::None ||
+            lines->columnFieldName(column) == QLatin1String("NOTAS"))
+            return;
+        const QString fault = QStringLiteral("Enter se detuvo en la columna %1 de las líneas, que no se digita")
+                                  .arg(lines->columnFieldName(column));
+        if (!m_faults.contains(fault))
+            m_faults << fault;
+    }
+
+    static ui::DBGrid* documentLinesWithKeyboard()
+    {
+        ui::DBGrid* grid = nullptr;
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            if (!grid)
+                grid = qobject_cast<ui::DBGrid*>(w);
+            if (grid && qobject_cast<LineDocumentForm*>(w))
+                return grid->objectName() == QLatin1String("dbgDetalle") && !grid->isReadOnly() &&
+                               !walkedColumnByColumn(WindowClassName(w))
+                           ? grid
+                           : nullptr;
+            if (w->isWindow())
+                break; // a dialog the document opened has lines of its own
+        }
+        return nullptr;
+    }
+
     QStringList& m_trail;
+    QStringList& m_faults;
 };
 
 // Gives each modal window the keys of the next of the case's modals of its
@@ -480,7 +534,7 @@ private:
             // turn is then met by this poll, which a timer never re-enters.
             QTimer::singleShot(0, &m_poll, [this, given, cls, guard, shown] {
                 QString why;
-                KeyScript script(m_trail);
+                KeyScript script(m_trail, m_faults);
                 if (!script.run(QString::fromUtf8(given.keys).replace(QStringLiteral("%Y"), gParams.Year), &why))
                     m_faults << cls + QStringLiteral(": ") + why;
                 QTimer::singleShot(2000, &m_poll, [guard, cls, this, shown] {
@@ -573,7 +627,7 @@ QString DemoDocuments::type(const DocumentCase& c)
             why = QStringLiteral("no abrió");
         } else {
             KeyTyping::giveFocusTo(form);
-            KeyScript script(trail);
+            KeyScript script(trail, faults);
             script.run(QString::fromUtf8(c.keys).replace(QStringLiteral("%Y"), gParams.Year), &why);
         }
         QCoreApplication::processEvents();

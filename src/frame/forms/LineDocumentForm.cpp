@@ -226,6 +226,11 @@ LineDocumentForm::LineDocumentForm(QWidget* owner) : TfmMaestroSimple(owner)
     tblDetalle->setName(QStringLiteral("tblDetalle"));
     tblDetalle->setMasterSource(dtsMaestro);
     dtsDetalle = makeSource(tblDetalle, QStringLiteral("dtsDetalle"));
+    // Every document's lines: Enter and the keys typed pass the columns the
+    // user cannot type in, and Enter from the last one the user types in
+    // saves the line and starts the next. A window whose lines are no
+    // document's (a master with lines) keeps them.
+    FColumnsNotTyped = ColumnsNotTyped::Passed;
 
     m_dataPage = new QVBoxLayout(tbsDatos);
     pnlCabecera = new QWidget(tbsDatos);

@@ -62,6 +62,9 @@ TfmActualizaFmla::TfmActualizaFmla(QWidget* owner) : TfmMaestroDetalle(owner)
 {
     setObjectName(QStringLiteral("fmActualizaFmla"));
     setWindowTitle(QString::fromUtf8("Actualización de Fórmulas"));
+    // A formula is no document: its rows are walked column by column, as a
+    // master's are.
+    FColumnsNotTyped = ColumnsNotTyped::Kept;
     m_rules = std::make_unique<ItemFormulas>(dmGlobal ? dmGlobal->AdsLocal() : nullptr);
 
     // The items, browsed only.

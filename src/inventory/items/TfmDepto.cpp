@@ -29,6 +29,9 @@ TfmDepto::TfmDepto(QWidget* owner) : TfmMaestroDetalle(owner)
 {
     setObjectName(QStringLiteral("fmDepto"));
     setWindowTitle(QString::fromUtf8("Agrupación por Departamentos"));
+    // A department's list is no document: its lines are walked column by
+    // column, as a master's are.
+    FColumnsNotTyped = ColumnsNotTyped::Kept;
     tblMaestro->setTableName(QStringLiteral("TBLDPTCB"));
     tblMaestro->setIndexName(QStringLiteral("CDGODPT"));
     tblMaestro->setTag(1);

@@ -33,6 +33,9 @@ BankVoucherForm::BankVoucherForm(QWidget* owner, const Setup& setup)
 {
     setObjectName(QString::fromLatin1(setup.objectName));
     setWindowTitle(QString::fromUtf8(setup.caption));
+    // The bank vouchers' lines are filled by their pickers (the cheques, the
+    // document) as well as typed: Enter still walks them column by column.
+    FColumnsNotTyped = ColumnsNotTyped::Kept;
     FSourceFilter = QStringLiteral("CLASFTE = :clase");
     FSourceFilterParams = {{QStringLiteral("clase"), setup.sourceClass}};
     FOriginCode = QString::fromLatin1(setup.originCode);

@@ -70,6 +70,10 @@ TfmRecCaja::TfmRecCaja(QWidget* owner) : TfmNota(owner)
 {
     setObjectName(QStringLiteral("fmRecCaja"));
     setWindowTitle(QStringLiteral("Recibos de Caja"));
+    // The receipts' and payments' lines are filled by their pickers (the
+    // document settled) as well as typed: Enter still walks them column by
+    // column.
+    FColumnsNotTyped = ColumnsNotTyped::Kept;
     FSourceFilter = QStringLiteral("CLASFTE = :class");
     FSourceFilterParams = {{QStringLiteral("class"), 9}};
     FOriginCode = kCashReceiptOrigin;

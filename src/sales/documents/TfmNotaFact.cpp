@@ -218,9 +218,6 @@ TfmNotaFact::TfmNotaFact(QWidget* owner) : LineDocumentForm(owner)
         for (int i = 0; i < values.size() && i < fields.size(); ++i)
             values[i] = fields[i]->coerce(fields[i]->value());
     };
-    // Enter and the keys typed pass the lines' columns the user cannot type
-    // in.
-    FColumnsNotTyped = ColumnsNotTyped::Passed;
     resize(1000, 660);
 }
 

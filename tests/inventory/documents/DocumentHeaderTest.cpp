@@ -280,7 +280,7 @@ TEST_F(DocumentHeaderTest, TheCostCentreAnOffsetAccountDemandsIsAskedForItsLine)
     KeyTyping::type(QStringLiteral("01"));
     KeyTyping::press(Qt::Key_Return);
     KeyTyping::type(QStringLiteral("2"));
-    KeyTyping::pressTimes(2, Qt::Key_Return);
+    KeyTyping::press(Qt::Key_Return); // past the value, computed, to the description
     dialogs.clear();
     KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] {
         EXPECT_EQ(SearchDialog().windowTitle(), QStringLiteral("Seleccione un Centro de Costo"));

@@ -95,7 +95,9 @@ TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceives
     KeyTyping::type(QStringLiteral("PIEZA"));
     KeyTyping::pressTimes(3, Qt::Key_Return); // the warehouse and the description as proposed
     KeyTyping::type(QStringLiteral("3"));
-    KeyTyping::press(Qt::Key_Return);
+    // What Enter does first: the quantity typed goes into its field, which
+    // values the line and shows the component's stock before it is saved.
+    ASSERT_TRUE(form->dbgDetalle->submitCell());
     EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRCRMVK"))->asFloat(), 100)
         << "the whole closing quantity takes the whole closing value";
     // The total stock of the component at its account, every warehouse.
@@ -103,7 +105,7 @@ TEST_F(TransformationWindowTest, ADocumentTypedByKeysIssuesComponentsAndReceives
         << form->lblExistenciaCantidad->text().toStdString();
     EXPECT_TRUE(form->lblExistenciaValor->text().startsWith(QStringLiteral("100")))
         << form->lblExistenciaValor->text().toStdString();
-    KeyTyping::press(Qt::Key_Return); // the last column saves the line
+    KeyTyping::press(Qt::Key_Return); // the last column typed saves the line
     EXPECT_EQ(row(QStringLiteral("SELECT CDGOCTA, BODDMVI, CANSMVI, VRCRMVK, ORITMVK FROM TBLKONTR")),
               "143501|01|3|100|17")
         << told();

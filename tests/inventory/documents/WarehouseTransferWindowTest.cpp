@@ -46,7 +46,9 @@ protected:
         return test::OpenFromMenu<TfmTrasladoBodega>("TfmTrasladoBodega", [this] { return told(); });
     }
 
-    // Types a transfer of the units from 01 to 02 in a new document;
+    // Types a transfer of the units from 01 to 02 in a new document, up to
+    // what Enter in the quantity, the last column typed, does before it
+    // saves the row: the units go into their field, which values the row.
     // afterOrigin runs once the origin is typed.
     void typeTransfer(TfmTrasladoBodega* form, const QString& units, const std::function<void()>& afterOrigin = {})
     {
@@ -71,7 +73,7 @@ protected:
         KeyTyping::type(QStringLiteral("02"));
         KeyTyping::press(Qt::Key_Return);
         KeyTyping::type(units);
-        KeyTyping::press(Qt::Key_Return);
+        EXPECT_TRUE(form->dbgDetalle->submitCell());
     }
 };
 
@@ -85,7 +87,7 @@ TEST_F(WarehouseTransferWindowTest, ATransferTypedByKeysIsSavedAsItsPairAndDelet
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), 500) << "the value is computed";
     EXPECT_EQ(form->dbgDetalle->columnFieldName(4), QStringLiteral("CANEMVI"));
     EXPECT_TRUE(form->dbgDetalle->column(5).readOnly);
-    KeyTyping::press(Qt::Key_Return); // the last column saves the row
+    KeyTyping::press(Qt::Key_Return); // the last column typed saves the row
     if (form->tblDetalle->state() == data::DatasetState::Insert)
         KeyTyping::press(Qt::Key_Escape);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 2) << told();
@@ -142,7 +144,7 @@ TEST_F(WarehouseTransferWindowTest, ARowBeingTypedKeepsThePanesStillAndItsOrigin
     EXPECT_EQ(paneItem(), QString()) << "the stock pane does not follow the row being typed";
     EXPECT_EQ(form->dbgDetalle->columnFieldName(4), QStringLiteral("CANEMVI"));
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("VRDBMVK"))->asFloat(), 500);
-    KeyTyping::press(Qt::Key_Return); // the last column saves the row
+    KeyTyping::press(Qt::Key_Return); // the last column typed saves the row
     if (form->tblDetalle->state() == data::DatasetState::Insert)
         KeyTyping::press(Qt::Key_Escape);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 2) << told();

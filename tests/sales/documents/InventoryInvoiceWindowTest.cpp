@@ -82,6 +82,19 @@ protected:
         goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
         KeyTyping::press(Qt::Key_Return);
     }
+    // A new invoice whose one line, 2 of item a at 300, is saved and left.
+    TfmFactInv* openWithOneLine()
+    {
+        TfmFactInv* form = open();
+        if (!form)
+            return nullptr;
+        typeHeader(form);
+        toLines();
+        dialogs.reply(1);
+        typeLine(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("300"));
+        KeyTyping::press(Qt::Key_Escape);
+        return form;
+    }
     // A line typed from its item to its price, still being entered.
     void typeLineToPrice(TfmFactInv* form, const QString& item, const QString& quantity, const QString& price)
     {
@@ -225,13 +238,8 @@ TEST_F(InventoryInvoiceWindowTest, ATypedInvoiceWritesItsOwnOrderAndPostsOnlyWhe
 
 TEST_F(InventoryInvoiceWindowTest, ASavedInvoiceIsAnnulledFromItsButtonAndItsStockComesBack)
 {
-    TfmFactInv* form = open();
+    TfmFactInv* form = openWithOneLine();
     ASSERT_NE(form, nullptr);
-    typeHeader(form);
-    toLines();
-    dialogs.reply(1);
-    typeLine(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("300"));
-    KeyTyping::press(Qt::Key_Escape);
     dialogs.clear();
     dialogs.reply(Ok);
     KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
@@ -347,13 +355,8 @@ TEST_F(InventoryInvoiceWindowTest, AStoredInvoiceKeepsTheNumberItTookWhateverIsT
     // Its number taken with its first line, the invoice is saved after
     // another number was typed over the stored one: the header kept the
     // number its lines and its counter hold.
-    TfmFactInv* form = open();
+    TfmFactInv* form = openWithOneLine();
     ASSERT_NE(form, nullptr);
-    typeHeader(form);
-    toLines();
-    dialogs.reply(1);
-    typeLine(form, QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("300"));
-    KeyTyping::press(Qt::Key_Escape);
     ASSERT_EQ(row(QStringLiteral("SELECT CBTEFAC FROM TBLFACCB")), QStringLiteral("100001")) << told();
     KeyTyping::press(Qt::Key_M, Qt::ControlModifier);
     ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Edit) << told();

@@ -850,12 +850,20 @@ const DocumentCase kDocuments[] = {
      {},
      {},
      {{"SELECT COUNT(*) FROM TBLFACCB", 2}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '08'", 2}}},
+    // The invoice returned is on the customer's credit line: the return
+    // crosses it (Ctrl+U) for the return's total, typed over the balance the
+    // crossing brings.
     {"TfmDevVentas", "actDevVentas", 0,
      "Ctrl+Ins|=12|Enter|=1|Enter|@dedCust|=C001|Enter|@dedFactura|=0803100001|@dbgDetalle|Down|=1003|"
-     "@dbgDetalle:CANTIDAD|=1|Enter|@dbgDetalle:CDGOINV|Esc|Ctrl+G",
-     {{"TfmSrchDlg", "=HER|Enter"}, {"TfmSrchDlg", "=002|Enter"}},
+     "@dbgDetalle:CANTIDAD|=1|Enter|@dbgDetalle:CDGOINV|Esc|Ctrl+Return|Ctrl+U|@stgCartera|End|=309400|Enter|Ctrl+G",
+     {{"TfmSrchDlg", "=HER|Enter"}, {"TfmSrchDlg", "=002|Enter"}, {"TfmSrchDlg", "=0803100001|Enter"}},
      {{"Grabar Devol", Ok}},
-     {{"SELECT COUNT(*) FROM TBLDEVIT", 1}, {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '12'", 1}}},
+     {{"SELECT COUNT(*) FROM TBLDEVIT", 1},
+      {"SELECT COUNT(*) FROM TBLKONDC WHERE FNTEDCT = '12'", 1},
+      {"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '12' AND CDGOCTA = '130505' AND DESCMVK LIKE '08 03 100001%' "
+       "AND VRCRMVK = 309400",
+       1},
+      {"SELECT COUNT(*) FROM TBLDEVCB WHERE NOTAS LIKE '%Cruza con el Documento 08 03 100001%'", 1}}},
     {"TfmGuia", "actGuia", 0,
      "Ctrl+Ins|@dblcbCarrier|=P004|Enter|@edtDetalle|=RUTA BOGOTA SUR|Ctrl+G",
      {},
@@ -933,13 +941,7 @@ const DocumentCase kDocuments[] = {
 // with what goes wrong. Their case is typed like any other and its fault
 // shown; a window here that stores its document whole fails the walk, so
 // the mark goes when the window is mended.
-const std::vector<const char*> kKnownFailingWindows{
-    // The walk's invoice 0803100001 of C001 is stored on his credit line 01
-    // now that the customer gives the header its payment form: its return
-    // must say which receivables it settles ("+ U" and the value crossed),
-    // which this walk does not type yet.
-    "TfmDevVentas",
-};
+const std::vector<const char*> kKnownFailingWindows{};
 
 bool knownFailing(const DocumentCase& c)
 {

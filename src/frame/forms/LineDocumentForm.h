@@ -141,6 +141,11 @@ protected:
     };
     ColumnsNotTyped FColumnsNotTyped = ColumnsNotTyped::Kept;
 
+    // The header field the user types the document's number in, digits
+    // alone: the number of a source, prefix and number key; a document
+    // numbered by a field of its own names that field.
+    virtual QString TypedNumberField();
+
     // The lines' grid and navigator, laid out in holder.
     void buildLines(QWidget* holder);
     // tbsDatos's layout: the header panel, then what the descendant adds.

@@ -1023,8 +1023,30 @@ void SalesDocument::ensureThirdParty(const QString& nit, const QString& name, co
     known.open();
     const bool found = !known.eof() && known.field(0)->asInteger() > 0;
     known.close();
-    if (!found && !ledger().EnsureThirdParty(nit, name, context.user))
-        refuse(QStringLiteral("No se pudo registrar el tercero %1 del cliente.").arg(nit));
+    if (found)
+        return;
+    data::Table& parties = opened(own(QStringLiteral("TBLKONTC")));
+    parties.append();
+    try {
+        sales::set(parties, QStringLiteral("NITBTCR"), nit);
+        sales::set(parties, QStringLiteral("BENETCR"), name);
+        sales::set(parties, QStringLiteral("USERTCR"), context.user);
+        parties.post();
+    } catch (const data::DuplicateKeyError& e) {
+        // Another user's posting registered him meanwhile: the unit runs
+        // again and finds him.
+        parties.cancel();
+        throw data::LockError(e.message());
+    } catch (const data::LockError&) {
+        parties.cancel();
+        throw;
+    } catch (const data::BusyError&) {
+        parties.cancel();
+        throw;
+    } catch (const data::DataError& e) {
+        parties.cancel();
+        refuse(QStringLiteral("No se pudo registrar el tercero %1 del cliente.\r").arg(nit) + e.message());
+    }
 }
 
 void SalesDocument::WriteSalesJournalLine(const SalesJournalLine& line, const QString& origin,

@@ -83,6 +83,10 @@ TEST_F(VatAndDianReports, DianVoucherOfADayWithoutInvoicesSaysSoWithoutSections)
     EXPECT_NE(twin.find("TOTALES"), std::string::npos);
 }
 
+} // namespace vat_and_dian_reports_test
+
+namespace vat_and_dian_reports_test {
+
 // Every other report of the window prints its text twin whole (the shared
 // main checks that no column is cut) with the figures its rules gave.
 TEST_F(VatAndDianReports, EveryListingPrintsItsTwinWithItsFigures)

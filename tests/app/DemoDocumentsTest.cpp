@@ -329,18 +329,6 @@ protected:
 
 namespace {
 
-// The treasury windows whose lines their pickers fill (the cheques, the
-// document settled): Enter still walks them column by column.
-bool walkedColumnByColumn(const QString& window)
-{
-    static const QSet<QString> kWindows{
-        QStringLiteral("TfmRecCajaCli"),  QStringLiteral("TfmRecCajaTer"),    QStringLiteral("TfmRecPagoProv"),
-        QStringLiteral("TfmRecPagoTer"),  QStringLiteral("TfmNotaBancaria"),  QStringLiteral("TfmConsigBanc1"),
-        QStringLiteral("TfmDevolCheque"), QStringLiteral("TfmPgoPosfGirado"),
-    };
-    return kWindows.contains(window);
-}
-
 // Runs a case's keys; false (with the reason) when the keyboard never got
 // where they go.
 class KeyScript
@@ -471,10 +459,7 @@ private:
             if (!grid)
                 grid = qobject_cast<ui::DBGrid*>(w);
             if (grid && qobject_cast<LineDocumentForm*>(w))
-                return grid->objectName() == QLatin1String("dbgDetalle") && !grid->isReadOnly() &&
-                               !walkedColumnByColumn(WindowClassName(w))
-                           ? grid
-                           : nullptr;
+                return grid->objectName() == QLatin1String("dbgDetalle") && !grid->isReadOnly() ? grid : nullptr;
             if (w->isWindow())
                 break; // a dialog the document opened has lines of its own
         }
@@ -882,7 +867,7 @@ const DocumentCase kDocuments[] = {
      {{"SELECT COUNT(*) FROM TBLGUIACB WHERE CERRADO = 'S'", 1}}},
     {"TfmRecCajaCli", "actRecCaja", 1,
      "Ctrl+Ins|=09|Enter|=1|@edtConcepto|=ABONO FACTURA|Enter|@edtCliente|=C001|@dbgDetalle|Down|F4|"
-     "@dbgDetalle:VRCRMVK|=200000|@dbgDetalle:CDGOCCTO|Enter|Esc|!tbtEfectos",
+     "@dbgDetalle:VRCRMVK|=200000|@dbgDetalle:CDGOANA|Enter|Esc|!tbtEfectos",
      {{"TfmDocumentos", "Enter"},
       {"TfmEfectosRecibidos", "!btnInsert|#cbxFormaPago|=C|Enter|!btnPost|!tbtCerrar"},
       {"TfmDocSoporte", "=7654321|Enter|=BANCOLOMBIA|Enter|=CENTRO|Enter|=123456|Enter|Enter|Enter"}},
@@ -897,25 +882,25 @@ const DocumentCase kDocuments[] = {
      {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '19'", 2}}},
     {"TfmDevolCheque", "actDevolCheque", 0,
      "Ctrl+Ins|=29|Enter|=1|@edtConcepto|=CHEQUE DEVUELTO|Enter|@edbBanco|=01|Enter|@dbgDetalle|Down|Enter|F4|"
-     "@dbgDetalle:CDGOCCTO|Enter|Esc",
+     "Enter|Esc",
      {{"TfmPosfechados", "!tbtOK"}, {"TfmAddCheque", "@cbxMotivo|=F|@btnAceptar|Enter"}},
      {},
      {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '29'", 2}}},
     {"TfmRecPagoProv", "actRecPago", 1,
      "Ctrl+Ins|=02|Enter|=1|@edtConcepto|=PAGO FACTURA PAPELERIA|Enter|@DBEdit3|=P001|@dbgDetalle|Down|Enter|F4|"
-     "@dbgDetalle:CDGOCCTO|Enter|Esc|!tbtEfectos",
+     "@dbgDetalle:CDGOANA|Enter|Esc|!tbtEfectos",
      {{"TfmDocumentos", "Enter"}, {"TfmElaboraCheque", "=01|@chkPosfechados|Space|@BitBtn1|Enter"}},
      {},
      {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '02'", 2}}},
     {"TfmPgoPosfGirado", "actPgoPosfGirado", 0,
      "Ctrl+Ins|=01|Enter|=1|@edtConcepto|=PAGO CHEQUE POSFECHADO|Enter|@edbBanco|=01|Enter|@dbgDetalle|Down|Enter|F4|"
-     "@dbgDetalle:CDGOCCTO|Enter|Esc",
+     "Enter|Esc",
      {{"TfmPosfechados", "!tbtOK"}},
      {},
      {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '01'", 2}}},
     {"TfmRecCajaTer", "actRecCaja", 2,
      "Ctrl+Ins|=09|Enter|=1|@edtConcepto|=VENTA DE CHATARRA|Enter|@DBEdit3|=79456123|Enter|@edtContrapartida|=429505|"
-     "Enter|@dbgDetalle|Down|=VENTA DE CHATARRA|@dbgDetalle:VRCRMVK|=50000|@dbgDetalle:CDGOCCTO|Enter|Esc|!tbtEfectos",
+     "Enter|@dbgDetalle|Down|=VENTA DE CHATARRA|@dbgDetalle:VRCRMVK|=50000|@dbgDetalle:CDGOANA|Enter|Esc|!tbtEfectos",
      {{"TfmEfectosRecibidos", "!btnInsert|#cbxFormaPago|=E|Enter|!btnPost|!tbtCerrar"}},
      {},
      {{"SELECT COUNT(*) FROM TBLKONTR WHERE FNTEMVK = '09'", 2}}},

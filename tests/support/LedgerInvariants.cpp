@@ -168,12 +168,16 @@ LedgerInvariants::Figures LedgerInvariants::lineSums()
         };
         ledger("TBLKONHI", account);
         // A goods receipt's item line, and a return to the supplier's,
-        // carries its supplier's NIT whatever its account, and posts it only
-        // where the account takes a third party; every other line posts the
-        // NIT it carries.
-        const bool receiptLine = (text(q, 14) == QLatin1String("11") && q.value(11).toDouble() > 0) ||
-                                 (text(q, 14) == QLatin1String("47") && q.value(12).toDouble() > 0);
-        if (!text(q, 4).isEmpty() && (!receiptLine || q.value(15).toBool()))
+        // carries its supplier's NIT whatever its account, and every line of
+        // a sales invoice, remission or return its customer's; they post it
+        // only where the account takes a third party. Every other line posts
+        // the NIT it carries.
+        const QString lineOrigin = text(q, 14);
+        const bool partyOnEveryLine = (lineOrigin == QLatin1String("11") && q.value(11).toDouble() > 0) ||
+                                      (lineOrigin == QLatin1String("47") && q.value(12).toDouble() > 0) ||
+                                      lineOrigin == QLatin1String("46") || lineOrigin == QLatin1String("30") ||
+                                      lineOrigin == QLatin1String("43");
+        if (!text(q, 4).isEmpty() && (!partyOnEveryLine || q.value(15).toBool()))
             ledger("TBLKONTH", account + u'|' + text(q, 4));
         if (!text(q, 5).isEmpty())
             ledger("TBLCTOHI", account + u'|' + text(q, 5));

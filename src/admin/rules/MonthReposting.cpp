@@ -326,14 +326,19 @@ QString quoted(const QString& code)
 
 // Whether a line posts its third party (TBLKONTH): the item lines of goods
 // receipts and returns to suppliers carry the supplier's NIT whatever their
-// account, and post it only when the account takes a third party.
+// account, and every line of a sales invoice, remission or return its
+// customer's; they post it only when the account takes a third party.
 QString postsThirdParty(const data::Dialect& d, const QString& alias)
 {
     return QStringLiteral("NOT (") + alias + QStringLiteral(".ORITMVK IN (") + quoted(kGoodsReceiptOrigin) +
            QStringLiteral(", ") + quoted(kReturnToSupplierOrigin) + QStringLiteral(") AND ") + alias +
            QStringLiteral(".CDGOINT <> '' AND EXISTS (SELECT 1 FROM TBLKONCB ta WHERE ta.CDGOCTA = ") + alias +
            QStringLiteral(".CDGOCTA AND ta.IFSECTA = ") + quoted(kInterfaceInventory) +
-           QStringLiteral(" AND (ta.PAGTCTA IS NULL OR ta.PAGTCTA <> ") + d.booleanLiteral(true) + QStringLiteral(")))");
+           QStringLiteral(" AND (ta.PAGTCTA IS NULL OR ta.PAGTCTA <> ") + d.booleanLiteral(true) +
+           QStringLiteral("))) AND NOT (") + alias + QStringLiteral(".ORITMVK IN (") + quoted(kSalesInvoiceOrigin) +
+           QStringLiteral(", ") + quoted(kRemissionOrigin) + QStringLiteral(", ") + quoted(kSalesReturnOrigin) +
+           QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM TBLKONCB tc WHERE tc.CDGOCTA = ") + alias +
+           QStringLiteral(".CDGOCTA AND tc.PAGTCTA = ") + d.booleanLiteral(true) + QStringLiteral("))");
 }
 
 // Whether a line moves its account's history (TBLKONHI) and its stock by

@@ -369,18 +369,23 @@ void LineDocumentForm::FormCreate()
 
 void LineDocumentForm::takeDigitsAloneInTheNumber()
 {
-    // A document keyed by source, prefix and number: its number is the
-    // series digit or the whole manual number, digits alone. A letter is
-    // refused as it is typed, not at the save of the first line.
-    const QList<data::Field*> key = keyFields(*tblMaestro);
-    if (key.size() != 3)
+    // A document's number is the series digit or the whole manual number,
+    // digits alone. A letter is refused as it is typed, not at the save of
+    // the first line.
+    const QString number = TypedNumberField();
+    if (number.isEmpty())
         return;
-    const QString number = key.last()->fieldName();
     for (ui::DBEdit* edit : findChildren<ui::DBEdit*>()) {
         if (edit->dataSource() == dtsMaestro && !edit->validator() &&
             edit->dataField().compare(number, Qt::CaseInsensitive) == 0)
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     }
+}
+
+QString LineDocumentForm::TypedNumberField()
+{
+    const QList<data::Field*> key = keyFields(*tblMaestro);
+    return key.size() == 3 ? key.last()->fieldName() : QString();
 }
 
 // ---------------------------------------------------------------------------

@@ -127,12 +127,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // How the lines' columns the user cannot type in meet the keyboard.
-    // Kept: as any other column (a master with lines, and the windows whose
-    // lines their pickers fill). Passed, what the constructor sets for every
-    // document: Enter passes them, a key typed there is dropped and the
-    // selection moves on, from the last column to the first of the next
-    // line. PassedSteppingBack: the same, but from the last column the
-    // selection steps back one (order documents).
+    // Kept: as any other column (a master with lines). Passed, what the
+    // constructor sets for every document: Enter passes them (not one with
+    // a picker's button), a key typed there is dropped and the selection
+    // moves on, from the last column to the first of the next line.
+    // PassedSteppingBack: the same, but from the last column the selection
+    // steps back one (order documents).
     enum class ColumnsNotTyped
     {
         Kept,
@@ -140,6 +140,11 @@ protected:
         PassedSteppingBack,
     };
     ColumnsNotTyped FColumnsNotTyped = ColumnsNotTyped::Kept;
+
+    // The header field the user types the document's number in, digits
+    // alone: the number of a source, prefix and number key; a document
+    // numbered by a field of its own names that field.
+    virtual QString TypedNumberField();
 
     // The lines' grid and navigator, laid out in holder.
     void buildLines(QWidget* holder);

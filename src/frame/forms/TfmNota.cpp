@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -180,6 +181,23 @@ void TfmNota::buildHeaderPanel()
         dbgDetalle->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
 
     connect(tbtRefrescar, &QToolButton::clicked, this, [this] { runCommand([this] { tbtRefrescarClick(); }); });
+    // A line column's button does what F4 does there.
+    connect(dbgDetalle, &ui::DBGrid::editButtonClicked, this,
+            [this](int) { runCommand([this] { dbgDetalleEditButtonClick(); }); });
+}
+
+void TfmNota::GiveLineColumnsPickers(std::initializer_list<const char*> fields)
+{
+    for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
+        ui::GridColumn column = dbgDetalle->column(i);
+        const bool picked = std::any_of(fields.begin(), fields.end(), [&column](const char* field) {
+            return column.fieldName == QLatin1String(field);
+        });
+        if (!picked || column.button != ui::GridColumn::CellButton::None)
+            continue;
+        column.button = ui::GridColumn::CellButton::EllipsisWhileInserting;
+        dbgDetalle->setColumn(i, column);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QKeyEvent;
@@ -162,6 +163,10 @@ protected:
     virtual void CDGOCTAChange(data::Field& sender);
     void dbgDetalleColExit(int column) override;
     virtual void dbgDetalleEditButtonClick();
+    // The line columns whose value a picker gives, read only or typed: each
+    // gets the button that opens it while a line is entered, so Enter stops
+    // there and the button (or F4) picks.
+    void GiveLineColumnsPickers(std::initializer_list<const char*> fields);
     // F4, F5, F6 and Shift+A in the grid; true when the key was taken.
     virtual bool dbgDetalleKeyDown(QKeyEvent* event);
 

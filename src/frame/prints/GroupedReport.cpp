@@ -65,6 +65,74 @@ bool isGroupedNumber(GroupedReport::Kind kind)
     return kind == GroupedReport::Kind::Amount || kind == GroupedReport::Kind::Quantity;
 }
 
+void keepDeclaredRoom(const QList<ReportBand*>& bands, const QSet<const ReportElement*>& anchored,
+                      const QHash<const ReportElement*, QRectF>& declared, double page)
+{
+    // A text of its own on a line (a document's number or date on its
+    // group's heading) narrows with the columns under it, and was then cut
+    // where its narrowed box ended: "08-12-1000" for invoice 08-12-100001.
+    // Where the line has room, each such text takes the width it was laid
+    // out with again, from no further left than the one before it ends, and
+    // the texts after it move along; a text that keeps its place (one under
+    // a column, or aligned right or centred) is never reached. When the
+    // line has no such room it stays as the columns left it.
+    const auto movable = [&](const ReportElement* element) {
+        return element->isText() && !anchored.contains(element) && declared.contains(element) &&
+               !(static_cast<const ReportText*>(element)->alignment() & (Qt::AlignRight | Qt::AlignHCenter));
+    };
+    for (ReportBand* band : bands) {
+        QList<ReportElement*> texts;
+        for (ReportElement* element : band->elements())
+            if (element->isText() && element->isEnabled())
+                texts << element;
+        std::sort(texts.begin(), texts.end(), [](const ReportElement* a, const ReportElement* b) {
+            return a->geometry().left() < b->geometry().left();
+        });
+        QSet<ReportElement*> done;
+        for (ReportElement* first : std::as_const(texts)) {
+            if (done.contains(first) || !movable(first))
+                continue;
+            // The line: every text whose height meets this one's.
+            const QRectF line = first->geometry();
+            QList<ReportElement*> onLine;
+            for (ReportElement* element : std::as_const(texts)) {
+                const QRectF g = element->geometry();
+                if (g.top() < line.bottom() - 1e-6 && g.bottom() > line.top() + 1e-6)
+                    onLine << element;
+            }
+            QList<QPair<ReportElement*, QRectF>> laid;
+            bool fits = true;
+            double end = 0;
+            for (qsizetype i = 0; i < onLine.size(); ++i) {
+                ReportElement* element = onLine[i];
+                const QRectF g = element->geometry();
+                if (!movable(element)) {
+                    end = std::max(end, g.right());
+                    continue;
+                }
+                done.insert(element);
+                double limit = page;
+                for (qsizetype k = i + 1; k < onLine.size(); ++k)
+                    if (!movable(onLine[k])) {
+                        limit = onLine[k]->geometry().left();
+                        break;
+                    }
+                const double left = std::max(g.left(), end);
+                const double right = std::min(left + std::max(g.width(), declared.value(element).width()), limit);
+                if (right - left < g.width() - 1e-6) {
+                    fits = false;
+                    break;
+                }
+                laid.append({element, QRectF(left, g.y(), right - left, g.height())});
+                end = right;
+            }
+            if (fits)
+                for (const auto& [element, at] : std::as_const(laid))
+                    element->setGeometry(at);
+        }
+    }
+}
+
 } // namespace
 
 const QString GroupedReport::kPartyCode = QStringLiteral("PartyCode");
@@ -1119,6 +1187,7 @@ void GroupedReport::fitPaper()
     // and narrows with the columns it lies over, so a label over a column
     // that gave room, or a total beside one that took it, stays clear.
     QSet<const ReportElement*> anchored;
+    QHash<const ReportElement*, QRectF> declared;
     for (const Placed& placed : std::as_const(m_placed))
         if (placed.paper) {
             const Column& column = m_columns[placed.column];
@@ -1151,9 +1220,11 @@ void GroupedReport::fitPaper()
             if (anchored.contains(element))
                 continue;
             const QRectF g = element->geometry();
+            declared.insert(element, g);
             const double left = moved(g.left(), true);
             element->setGeometry(QRectF(left, g.y(), std::max(0.0, moved(g.right(), false) - left), g.height()));
         }
+    keepDeclaredRoom(bands, anchored, declared, page);
     // An amount where no column is prints smaller when its box is too
     // narrow for it.
     for (const Placed& placed : std::as_const(m_free)) {

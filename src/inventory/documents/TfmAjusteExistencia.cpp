@@ -212,6 +212,7 @@ void TfmAjusteExistencia::tblDetalleBeforePost(data::Dataset& dataset)
         const QString leaving =
             m_adjustment->CheckLeaving(lineItem().code, t.warehouse, t.quantity, t.value, SessionPostingContext(), false);
         if (!leaving.isEmpty()) {
+            dataset.fieldByName(QStringLiteral("CANEMVI"))->focusControl();
             Dialogs::error(leaving);
             throw data::OperationAborted();
         }
@@ -276,6 +277,7 @@ void TfmAjusteExistencia::PostInventoryLineStock(bool, PostingSign sign)
         const QString refusal = m_adjustment->CheckLeaving(FSnapshot.item, FSnapshot.warehouse(), FSnapshot.quantity(),
                                                            FSnapshot.value(), context, true);
         if (!refusal.isEmpty()) {
+            tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->focusControl();
             Dialogs::error(refusal);
             throw SilentAbort();
         }

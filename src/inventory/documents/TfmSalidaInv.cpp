@@ -178,6 +178,7 @@ bool TfmSalidaInv::ValidateDetailLine()
                                tblDetalle->fieldByName(QStringLiteral("CANSMVI"))->asFloat(), SessionPostingContext(),
                                false);
         if (!refusal.isEmpty()) {
+            tblDetalle->fieldByName(QStringLiteral("CANSMVI"))->focusControl();
             Dialogs::error(refusal);
             return false;
         }
@@ -193,6 +194,7 @@ void TfmSalidaInv::PostInventoryLineStock(bool, PostingSign sign)
         // user may have issued the same units since the line was checked.
         const QString refusal = rules().CheckIssue(FSnapshot.item, FSnapshot.giving, FSnapshot.quantityOut, context, true);
         if (!refusal.isEmpty()) {
+            tblDetalle->fieldByName(QStringLiteral("CANSMVI"))->focusControl();
             Dialogs::error(refusal);
             throw SilentAbort();
         }

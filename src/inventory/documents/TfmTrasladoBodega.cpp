@@ -238,6 +238,8 @@ bool TfmTrasladoBodega::ValidateDetailLine()
                                       rowText(*tblDetalle, "BODEMVI"),
                                       rowNumber(*tblDetalle, "CANEMVI"), SessionPostingContext());
         if (!refusal.isEmpty()) {
+            if (refusal == kAboveStockMessage)
+                tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->focusControl();
             Dialogs::error(refusal);
             return false;
         }
@@ -269,6 +271,7 @@ void TfmTrasladoBodega::PostDetailLine()
     // user may have moved the same units since the row was checked.
     const QString refusal = rules().CheckIssue(entry.item, entry.giving, entry.quantityIn, context, true);
     if (!refusal.isEmpty()) {
+        tblDetalle->fieldByName(QStringLiteral("CANEMVI"))->focusControl();
         Dialogs::error(refusal == kAboveStockMessage ? refusal : kTransferNoOriginStockMessage);
         throw SilentAbort();
     }

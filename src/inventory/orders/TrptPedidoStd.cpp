@@ -7,6 +7,7 @@
 #include "frame/data/TdmGlobal.h"
 #include "frame/prints/DatasetReportSource.h"
 #include "frame/prints/PreviewCommand.h"
+#include "frame/prints/PrintedText.h"
 #include "frame/prints/TfrmPreview.h"
 #include "inventory/rules/OrderLines.h"
 #include "platform/data/DataSource.h"
@@ -47,6 +48,13 @@ ReportFont orderPlain(double points = 9)
 QString text(const ReportContext& context, const char* field)
 {
     return context.value(QString::fromLatin1(field)).toString().trimmed();
+}
+
+// One of the two rows the total in words prints on: the first as much as
+// its room holds, the second the rest.
+QString wordsRow(const QStringList& rows, int row)
+{
+    return row == 0 ? rows.value(0) : rows.mid(1).join(u' ');
 }
 
 double number(const ReportContext& context, const char* field)
@@ -404,9 +412,12 @@ void TrptPedidoStd::buildGraphic()
     again->setDisplayFormat(valueMask);
     label(f, QRectF(0, 56, 60, 5), QStringLiteral("OBSERVACIONES"));
     field(f, QRectF(0, 61, width, 15), QStringLiteral("NOTAS"));
-    expression(f, QRectF(0, 78, width, 10), [this](const ReportContext& c) {
-        return QVariant(AmountInWords(PrintedTotals(text(c, "NUMEPDC")).total()));
-    })->setName(QStringLiteral("qrlLetras"));
+    // The total in words, on a second row when one does not hold it.
+    for (int row = 0; row < 2; ++row)
+        expression(f, QRectF(0, 78 + 5 * row, width, 5), [this, row, width](const ReportContext& c) {
+            const QString words = AmountInWords(PrintedTotals(text(c, "NUMEPDC")).total());
+            return QVariant(wordsRow(WrapToWidthMm(orderPlain(), words, width), row));
+        })->setName(row == 0 ? QStringLiteral("qrlLetras") : QStringLiteral("qrlLetras2"));
 
     ReportBand* footer = r.addBand(BandKind::PageFooter, 12);
     qrlObs2 = label(footer, QRectF(0, 1, width, 5), QString(), false);
@@ -515,8 +526,10 @@ void TrptPedidoStd::buildText()
     });
     f->addLabel(cell(3, 0, 15), QStringLiteral("OBSERVACIONES:"));
     f->addDataText(cell(3, 15, 66), QStringLiteral("NOTAS"));
-    f->addExpression(cell(6, 0, 81),
-                     [this](const ReportContext& c) { return QVariant(AmountInWords(textTotals(c).total())); });
+    for (int row = 0; row < 2; ++row)
+        f->addExpression(cell(6 + row, 0, 81), [this, row](const ReportContext& c) {
+            return QVariant(wordsRow(WrapToCharacters(AmountInWords(textTotals(c).total()), 81), row));
+        });
     f->addLabel(cell(8, 0, 25), QStringLiteral("CONDICIONES DE DESPACHO:"));
     f->addExpression(cell(9, 0, 81), [](const ReportContext& c) {
         return QVariant(OrderLines::DispatchConditionsText(text(c, "DELIVERY"), text(c, "DISPATCH"), text(c, "FREIGHT"),

@@ -33,9 +33,11 @@ BankVoucherForm::BankVoucherForm(QWidget* owner, const Setup& setup)
 {
     setObjectName(QString::fromLatin1(setup.objectName));
     setWindowTitle(QString::fromUtf8(setup.caption));
-    // The bank vouchers' lines are filled by their pickers (the cheques, the
-    // document) as well as typed: Enter still walks them column by column.
-    FColumnsNotTyped = ColumnsNotTyped::Kept;
+    // The line's account and description are picked as well as typed (the
+    // account, the cheque or the document settled), also once the picked
+    // instrument makes them read only: their buttons keep Enter stopping
+    // there.
+    GiveLineColumnsPickers({"CDGOCTA", "DESCMVK"});
     FSourceFilter = QStringLiteral("CLASFTE = :clase");
     FSourceFilterParams = {{QStringLiteral("clase"), setup.sourceClass}};
     FOriginCode = QString::fromLatin1(setup.originCode);

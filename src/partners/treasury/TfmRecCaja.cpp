@@ -70,10 +70,6 @@ TfmRecCaja::TfmRecCaja(QWidget* owner) : TfmNota(owner)
 {
     setObjectName(QStringLiteral("fmRecCaja"));
     setWindowTitle(QStringLiteral("Recibos de Caja"));
-    // The receipts' and payments' lines are filled by their pickers (the
-    // document settled) as well as typed: Enter still walks them column by
-    // column.
-    FColumnsNotTyped = ColumnsNotTyped::Kept;
     FSourceFilter = QStringLiteral("CLASFTE = :class");
     FSourceFilterParams = {{QStringLiteral("class"), 9}};
     FOriginCode = kCashReceiptOrigin;
@@ -247,6 +243,9 @@ void TfmRecCaja::buildReceiptPanel()
     paymentColumn(QStringLiteral("CDGOANA"), QStringLiteral("Análisis"));
     paymentColumn(QStringLiteral("CDGOCCTO"), QStringLiteral("C. Costo"));
     dbgDetalle->setColumns(paymentColumns);
+    // The document settled is only picked: its button keeps Enter stopping
+    // at the column and opens the picker, as F4 does.
+    GiveLineColumnsPickers({"DESCMVK"});
     auto* conceptButtons = new QHBoxLayout;
     tbtNuevoConcepto = new QToolButton(side);
     tbtNuevoConcepto->setObjectName(QStringLiteral("tbtNuevoConcepto"));

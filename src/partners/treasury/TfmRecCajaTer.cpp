@@ -55,12 +55,14 @@ void TfmRecCajaTer::buildThirdPartyControls()
     edtContrapartida = thirdPartyVoucher->counterAccount->edit;
     edbContrapartida = thirdPartyVoucher->counterAccount->name;
 
-    // The line's description is typed: no document of a customer is picked.
+    // The line's description is typed: no document of a customer is picked,
+    // so it has no picker's button either.
     for (int i = 0; i < dbgDetalle->columnCount(); ++i) {
         ui::GridColumn column = dbgDetalle->column(i);
         if (column.fieldName != QLatin1String("DESCMVK"))
             continue;
         column.readOnly = false;
+        column.button = ui::GridColumn::CellButton::None;
         column.title = QString::fromUtf8("Descripción");
         dbgDetalle->setColumn(i, column);
     }

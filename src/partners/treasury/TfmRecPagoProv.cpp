@@ -83,6 +83,9 @@ TfmRecPagoProv::TfmRecPagoProv(QWidget* owner, bool withSupplier) : TfmRecCaja(o
     column("CDGOANA", "Análisis");
     column("CDGOCCTO", "C. Costo");
     dbgDetalle->setColumns(columns);
+    // The account and the document settled are picked (the detail only so):
+    // their buttons keep Enter stopping there and open the pickers.
+    GiveLineColumnsPickers({"CDGOCTA", "DESCMVK"});
     tblCuentaContrapartida =
         makeTable(QStringLiteral("tblCuentaContrapartida"), QStringLiteral("TBLKONCB"), QStringLiteral("CDGOCTA"));
     tblCuentaContrapartida->setFilter(

@@ -105,6 +105,12 @@ void DataSource::relayUpdateData()
         Q_EMIT updateData();
 }
 
+void DataSource::relayFocusField(Field* field)
+{
+    if (m_enabled)
+        Q_EMIT focusField(field);
+}
+
 void DataSource::datasetDestroyed()
 {
     m_dataset = nullptr;

@@ -43,6 +43,8 @@ Q_SIGNALS:
     void fieldChanged(zav::data::Field* field);
     // Before a post: widgets write what the user typed into their fields.
     void updateData();
+    // The keyboard goes to what shows the field (Field::focusControl).
+    void focusField(zav::data::Field* field);
 
 private:
     friend class Dataset;
@@ -50,6 +52,7 @@ private:
     void relayDataChanged();
     void relayFieldChanged(Field* field);
     void relayUpdateData();
+    void relayFocusField(Field* field);
     void relayToDetails(Field* field);
     void datasetDestroyed();
 

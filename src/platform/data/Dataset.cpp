@@ -863,6 +863,13 @@ void Dataset::notifyFieldChanged(Field* field)
         s->relayFieldChanged(field);
 }
 
+void Dataset::notifyFocusField(Field* field)
+{
+    const QList<DataSource*> sources = m_dataSources;
+    for (DataSource* s : sources)
+        s->relayFocusField(field);
+}
+
 void Dataset::notifyUpdateData()
 {
     if (m_disableCount > 0)

@@ -284,6 +284,7 @@ private:
     void notifyDataChanged();
     void notifyFieldChanged(Field* field);
     void notifyUpdateData();
+    void notifyFocusField(Field* field);
     void addDataSource(DataSource* source);
     void removeDataSource(DataSource* source);
 

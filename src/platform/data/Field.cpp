@@ -209,6 +209,11 @@ QVariant coerceValue(const FieldDef& def, const QVariant& value)
     return value;
 }
 
+void Field::focusControl()
+{
+    m_dataset->notifyFocusField(this);
+}
+
 QString Field::asString() const
 {
     const QVariant v = value();

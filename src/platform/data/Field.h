@@ -107,6 +107,11 @@ public:
     bool asBoolean() const;
     void setAsBoolean(bool value) { setValue(value); }
 
+    // Puts the keyboard on what shows this field (a grid's column): a
+    // refusal about the field is told before the user types again, and the
+    // next value typed mends it there.
+    void focusControl();
+
     // Converts any value to the field's stored form (the rules above);
     // throws DataError when the text is no value of the type.
     QVariant coerce(const QVariant& value) const;

@@ -85,14 +85,26 @@ data::DataSource* DBGrid::dataSource() const
 
 void DBGrid::setDataSource(data::DataSource* source)
 {
-    if (data::DataSource* previous = m_model->dataSource())
+    if (data::DataSource* previous = m_model->dataSource()) {
         disconnect(previous, &data::DataSource::updateData, m_delegate, nullptr);
+        disconnect(previous, &data::DataSource::focusField, this, nullptr);
+    }
     m_model->setDataSource(source);
     // Direct: a cell its field refuses must stop the save that asked for it
     // (see GridDelegate).
-    if (source)
+    if (source) {
         connect(source, &data::DataSource::updateData, m_delegate, [this] { m_delegate->settleOpenCell(); },
                 Qt::DirectConnection);
+        // Direct too: the column is chosen before the refusal's box opens,
+        // so the keyboard comes back to it when the box closes.
+        connect(source, &data::DataSource::focusField, this, [this](data::Field* field) {
+            for (int i = 0; i < columnCount(); ++i)
+                if (!isColumnHidden(i) && columnFieldName(i).compare(field->fieldName(), Qt::CaseInsensitive) == 0) {
+                    setSelectedIndex(i);
+                    return;
+                }
+        }, Qt::DirectConnection);
+    }
 }
 
 data::Dataset* DBGrid::dataSet() const

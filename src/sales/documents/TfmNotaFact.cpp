@@ -29,6 +29,7 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DatasetModel.h"
 #include "sales/documents/InstalmentPanel.h"
 #include "sales/documents/TfmEditMemo.h"
@@ -39,6 +40,7 @@
 #include "sales/rules/SalesInvoice.h"
 
 #include <QAction>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -310,23 +312,40 @@ void TfmNotaFact::buildHeaderPanel()
 void TfmNotaFact::LabelHeaderFields()
 {
     // A header field a kind gave no label of its own is called in messages
-    // and in the list's titles by the caption it stands beside here, never
-    // by its column's name.
-    auto* grid = qobject_cast<QGridLayout*>(pnlCabecera->layout());
-    if (!grid || !tblMaestro->active())
+    // and in the list's titles by the caption it stands beside in the
+    // window (the header panel, the shipping page's rows, a group's title),
+    // never by its column's name.
+    if (!tblMaestro->active())
         return;
-    for (int i = 0; i < grid->count(); ++i) {
-        const auto* caption = qobject_cast<QLabel*>(grid->itemAt(i)->widget());
-        if (!caption || caption->isHidden() || caption->text().trimmed().isEmpty())
-            continue;
-        int row = 0, column = 0, rows = 0, columns = 0;
-        grid->getItemPosition(i, &row, &column, &rows, &columns);
-        const QLayoutItem* beside = grid->itemAtPosition(row, column + columns);
-        const auto* control = beside ? dynamic_cast<const ui::DataAwareControl*>(beside->widget()) : nullptr;
-        data::Field* field = control ? tblMaestro->findField(control->dataField()) : nullptr;
-        if (field && field->displayLabel().compare(field->fieldName(), Qt::CaseInsensitive) == 0)
-            field->setDisplayLabel(caption->text().trimmed());
-    }
+    const auto name = [this](const QString& caption, const QWidget* controlWidget) {
+        const auto* control = dynamic_cast<const ui::DataAwareControl*>(controlWidget);
+        data::Field* field = control && control->dataSource() == dtsMaestro
+                                 ? tblMaestro->findField(control->dataField())
+                                 : nullptr;
+        const QString text = caption.trimmed();
+        if (field && !text.isEmpty() && field->displayLabel().compare(field->fieldName(), Qt::CaseInsensitive) == 0)
+            field->setDisplayLabel(text);
+    };
+    const auto label = [&name](const QWidget* captionWidget, const QWidget* controlWidget) {
+        if (const auto* caption = qobject_cast<const QLabel*>(captionWidget); caption && !caption->isHidden())
+            name(caption->text(), controlWidget);
+    };
+    for (QGridLayout* grid : findChildren<QGridLayout*>())
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            const QLayoutItem* beside = grid->itemAtPosition(row, column + columns);
+            label(grid->itemAt(i)->widget(), beside ? beside->widget() : nullptr);
+        }
+    for (QFormLayout* form : findChildren<QFormLayout*>())
+        for (int row = 0; row < form->rowCount(); ++row) {
+            const QLayoutItem* caption = form->itemAt(row, QFormLayout::LabelRole);
+            const QLayoutItem* control = form->itemAt(row, QFormLayout::FieldRole);
+            if (caption && control)
+                label(caption->widget(), control->widget());
+        }
+    for (const ui::DBRadioGroup* group : findChildren<ui::DBRadioGroup*>())
+        name(group->title(), group);
 }
 
 void TfmNotaFact::addTotalsColumn(QGridLayout& totals, int column, const QString& caption, QLabel* figure)

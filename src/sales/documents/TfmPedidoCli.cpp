@@ -185,6 +185,11 @@ TfmPedidoCli::TfmPedidoCli(QWidget* owner) : TfmNotaFact(owner)
 
 TfmPedidoCli::~TfmPedidoCli() = default;
 
+QString TfmPedidoCli::TypedNumberField()
+{
+    return kOrder;
+}
+
 std::unique_ptr<SalesDocument> TfmPedidoCli::MakeDocument(const SalesDocumentTables& tables)
 {
     // Orders have no additional concepts.

@@ -64,6 +64,9 @@ protected:
     void tblDetalleBeforeDelete(data::Dataset& dataset) override;
     void tblDetalleAfterPost(data::Dataset& dataset) override;
     bool dbgDetalleKeyPress(QKeyEvent* event) override;
+    // A new order is numbered by its own field, typed first: the series
+    // digit or the whole number.
+    QString TypedNumberField() override;
 
 private:
     void tblDetalleCalcFields(data::Dataset& dataset);

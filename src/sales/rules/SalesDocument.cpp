@@ -1009,12 +1009,43 @@ void SalesDocument::completeDimensions(SalesJournalLine& line, const DimensionAn
         refuse(requestFor(kDemands[1], line).message);
     if (account.takesCostCentre && line.costCentre.trimmed().isEmpty())
         refuse(requestFor(kDemands[2], line).message);
-    // The journal line keeps only what its account takes, as the histories
-    // it posts do: a customer's NIT on an account without third parties
-    // would leave the journal naming a party its history never moved.
-    if (!account.takesThirdParty) {
-        line.thirdParty.clear();
-        line.thirdPartyName.clear();
+    // Every line of the document names its customer, the summary lines of
+    // sales, cost, stock and VAT too: the journal is read by customer. The
+    // third parties' history takes the NIT only where the account keeps
+    // third parties (postJournalRow clears what the account does not take).
+}
+
+void SalesDocument::ensureThirdParty(const QString& nit, const QString& name, const PostingContext& context) const
+{
+    data::Query known(m_connection);
+    known.setSql(QStringLiteral("SELECT COUNT(*) FROM TBLKONTC WHERE NITBTCR = :nit"));
+    known.bind(QStringLiteral("nit"), nit);
+    known.open();
+    const bool found = !known.eof() && known.field(0)->asInteger() > 0;
+    known.close();
+    if (found)
+        return;
+    data::Table& parties = opened(own(QStringLiteral("TBLKONTC")));
+    parties.append();
+    try {
+        sales::set(parties, QStringLiteral("NITBTCR"), nit);
+        sales::set(parties, QStringLiteral("BENETCR"), name);
+        sales::set(parties, QStringLiteral("USERTCR"), context.user);
+        parties.post();
+    } catch (const data::DuplicateKeyError& e) {
+        // Another user's posting registered him meanwhile: the unit runs
+        // again and finds him.
+        parties.cancel();
+        throw data::LockError(e.message());
+    } catch (const data::LockError&) {
+        parties.cancel();
+        throw;
+    } catch (const data::BusyError&) {
+        parties.cancel();
+        throw;
+    } catch (const data::DataError& e) {
+        parties.cancel();
+        refuse(QStringLiteral("No se pudo registrar el tercero %1 del cliente.\r").arg(nit) + e.message());
     }
 }
 
@@ -1078,6 +1109,12 @@ void SalesDocument::writeJournal(std::vector<SalesJournalLine>& lines, const Dim
                     name = row[1].toString().trimmed();
                 }
             }
+            // A NIT a journal line names is one of the ledger's third
+            // parties: a customer never registered as one (entered before,
+            // or brought in by an import) becomes one here, as a cash
+            // receipt makes him one, within this unit of work.
+            if (!nit.isEmpty())
+                ensureThirdParty(nit, name, context);
             named.insert(line.customerKey, {nit, name});
         }
         line.thirdParty = named.value(line.customerKey).first;

@@ -675,6 +675,9 @@ private:
     void writeJournal(std::vector<SalesJournalLine>& lines, const DimensionAnswers& answers,
                       const PostingContext& context, const QString& origin);
     void completeDimensions(SalesJournalLine& line, const DimensionAnswers& answers) const;
+    // The customer's NIT a journal line names becomes a third party of the
+    // ledger when it is not one yet; a failure refuses the posting.
+    void ensureThirdParty(const QString& nit, const QString& name, const PostingContext& context) const;
     // One column of the header's customer, trimmed.
     QString customerField(const QString& field) const;
     QString customerName() const;

@@ -169,6 +169,25 @@ TEST_F(WarehouseTransferWindowTest, ARowBeingTypedKeepsThePanesStillAndItsOrigin
     EXPECT_EQ(form->dbgDetalle->columnFieldName(4), QStringLiteral("Cantidad"));
 }
 
+// A line its save refuses keeps the keyboard in the column Enter saved it
+// from, here the units: the next value typed takes their place, never the
+// item's code in the first column.
+TEST_F(WarehouseTransferWindowTest, UnitsTheLineRefusesAreTypedOverWhereTheyStand)
+{
+    TfmTrasladoBodega* form = open();
+    ASSERT_NE(form, nullptr);
+    typeTransfer(form, QStringLiteral("11"));
+    dialogs.clear();
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{kAboveStockMessage});
+    ASSERT_EQ(form->dbgDetalle->columnFieldName(form->dbgDetalle->selectedIndex()), QStringLiteral("CANEMVI"));
+    KeyTyping::type(QStringLiteral("4"));
+    KeyTyping::press(Qt::Key_Return);
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*), MIN(CDGOINT), MAX(CANEMVI) FROM TBLKONTR")), "2|LOCAL|4") << told();
+}
+
 TEST_F(WarehouseTransferWindowTest, RefusalsANewDateAndTheVoucher)
 {
     TfmTrasladoBodega* form = open();

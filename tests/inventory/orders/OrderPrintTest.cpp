@@ -133,6 +133,29 @@ TEST_F(OrderPrintTest, EveryTextPrintsClearOfTheOthersAndInsideThePage)
     }
 }
 
+// The longest total in words runs over one line of the page: it goes on
+// to a second, on paper and on the draft printer, nothing of it lost.
+TEST_F(OrderPrintTest, ALongTotalInWordsPrintsWholeInsideThePage)
+{
+    const double total = 777777777.77;
+    insert("TBLPDCCB", {"NUMEPDC", "CDGOCLI", "CDGOLIN", "FECHPDC", "VLR_BRUTO", "VLR_DSCTO", "VLR_IVA"},
+           {{"100003", "C1", "02", QDate(2024, 3, 15), total, 0.0, 0.0}});
+    insert("TBLPDCIT",
+           {"NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC", "CAPDPDC", "VUNIPDC", "PODSPDC", "PIVAPDC", "VLR_BRUTO",
+            "VLR_DSCTO", "VLR_IVA"},
+           {{"100003", "C1", "B", "0", 1.0, total, 0.0, 0.0, total, 0.0, 0.0}});
+    TfrmPreview* preview = TrptPedidoStd::Print(QStringLiteral("100003"), QStringLiteral("100003"), 0, {});
+    ASSERT_NE(preview, nullptr) << told();
+    const QString words = TrptPedidoStd::AmountInWords(total);
+    ASSERT_GT(words.size(), 120) << words.toStdString();
+    const auto oneLine = [](const QString& text) { return text.simplified(); };
+    EXPECT_EQ(test::paperFaults(preview->pages()), QStringList());
+    EXPECT_TRUE(oneLine(pageTexts(preview->pages(), 0).join(u' ')).contains(words)) << words.toStdString();
+    const std::optional<QByteArray> printed = test::printTextTwin(preview);
+    ASSERT_TRUE(printed) << told();
+    EXPECT_TRUE(oneLine(QString::fromLatin1(*printed)).contains(words)) << printed->toStdString();
+}
+
 TEST_F(OrderPrintTest, LinesTheStockDoesNotCoverAreLeftOutOfBothLayoutsAndTheirTotals)
 {
     TfrmPreview* preview = print(1);

@@ -942,5 +942,80 @@ TEST_F(BankVouchersWindowTest, BankNoteTypedByKeysNeedsItsBankAndBalances)
     note.reset();
 }
 
+// --- Enter in the lines ---------------------------------------------------------------------------
+
+// From the line's first column Enter stops only where the user types or
+// picks: it reaches the description, which the instrument picker fills (read
+// only from the start when only a drawn cheque is paid), its button opens
+// the picker, and Enter from there saves the line with its offset.
+TEST_F(BankVouchersWindowTest, EnterReachesThePickedDescriptionWhoseButtonFillsTheLine)
+{
+    struct Case
+    {
+        const char* window;
+        std::function<void()> open;
+        const char* source;
+        const char* number;
+        bool returned;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"deposit", [this] { open<TfmConsigBanc1>(); }, "CB", "150", false,
+         {QStringLiteral("110510|0.00|150000.00|CH 150     BANCO SUR  BOGOTA|19|0")}},
+        {"return", [this] { open<TfmDevolCheque>(); }, "DV", "778", true,
+         {QStringLiteral("110510|0.00|80000.00|CH BANCO SUR  BOGOTA     778|29|1"),
+          QStringLiteral("1305|80000.00|0.00|DV 03 100001 2006.03.01 778|29|1")}},
+        {"post-dated payment", [this] { open<TfmPgoPosfGirado>(); }, "PG", "0001234", false,
+         {QStringLiteral("2335|2500000.00|0.00|02 PROVEEDOR UNO LIMITADA0001234|02|1"),
+          QStringLiteral("111010|0.00|2500000.00|02 PROVEEDOR UNO LIMITADA0001234|02|1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        c.open();
+        newHeader(c.source, "01");
+        QApplication::setActiveWindow(form.get());
+        grid->setFocus();
+        KeyTyping::press(Qt::Key_Down);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        // Each Enter stops at a column typed or picked in, until the line is
+        // saved and the selection is back at the first column.
+        QStringList stops;
+        auto enterUntil = [&](const QString& field) {
+            for (int i = 0; i < 10; ++i) {
+                const int from = grid->selectedIndex();
+                KeyTyping::press(Qt::Key_Return);
+                const int column = grid->selectedIndex();
+                stops << grid->columnFieldName(column);
+                EXPECT_TRUE(grid->columnTakesTyping(column) ||
+                            grid->column(column).button != ui::GridColumn::CellButton::None)
+                    << "Enter stopped at " << stops.join(u',').toStdString();
+                if (field.isEmpty() ? column <= from : grid->columnFieldName(column) == field)
+                    return;
+            }
+            ADD_FAILURE() << "Enter never reached " << field.toStdString() << ": " << stops.join(u',').toStdString();
+        };
+        enterUntil(QStringLiteral("DESCMVK"));
+        ASSERT_TRUE(grid->cellButtonShown(grid->selectedIndex())) << stops.join(u',').toStdString();
+        bool picked = false;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmPosfechados>(), [this, &c, &picked] {
+            auto* picker = qobject_cast<TfmPosfechados*>(QApplication::activeModalWidget());
+            picked = form->tblPosfechados->locate(QStringLiteral("NUMCHECK"), QLatin1String(c.number));
+            picker->tbtOK->click();
+        });
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellButtonRect().center());
+        EXPECT_TRUE(picked) << told();
+        if (c.returned)
+            KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmAddCheque>(),
+                                 [] { QApplication::activeModalWidget()->close(); });
+        enterUntil(QString());
+        if (form->tblDetalle->state() == data::DatasetState::Insert)
+            KeyTyping::press(Qt::Key_Escape);
+        EXPECT_FALSE(form->tblDetalle->isEditing()) << told();
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << told();
+        EXPECT_EQ(lines(), c.lines) << stops.join(u',').toStdString();
+        dialogs.clear();
+    }
+}
+
 } // namespace
 } // namespace zav::test::bank_vouchers_window_test

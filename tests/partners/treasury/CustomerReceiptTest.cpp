@@ -255,15 +255,26 @@ protected:
                 picker->reject();
             }
         });
-        KeyTyping::press(Qt::Key_F4);
+        // The document is only picked: its column's button opens the picker
+        // (F4 does the same).
+        ASSERT_TRUE(form->dbgDetalle->cellButtonShown(form->dbgDetalle->selectedIndex()));
+        QTest::mouseClick(form->dbgDetalle->viewport(), Qt::LeftButton, {},
+                          form->dbgDetalle->cellButtonRect().center());
         ASSERT_TRUE(picked) << "no picker had the keyboard";
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         ASSERT_TRUE(line("DESCMVK")->asString().contains(QStringLiteral(" %1 ").arg(QLatin1String(number))))
             << line("DESCMVK")->asString().toStdString();
         KeyTyping::press(Qt::Key_Return);
         ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title, QStringLiteral("Valor"));
-        for (int i = 0; i < 10 && rowCount("TBLKONTR") == before; ++i)
+        // Enter stops only where the user types or picks, and from the last
+        // such column saves the line.
+        for (int i = 0; i < 10 && rowCount("TBLKONTR") == before; ++i) {
             KeyTyping::press(Qt::Key_Return);
+            const int column = form->dbgDetalle->selectedIndex();
+            EXPECT_TRUE(form->dbgDetalle->columnTakesTyping(column) ||
+                        form->dbgDetalle->column(column).button != ui::GridColumn::CellButton::None)
+                << "Enter stopped at " << form->dbgDetalle->columnFieldName(column).toStdString();
+        }
         ASSERT_EQ(rowCount("TBLKONTR"), before + 1) << told();
         if (form->tblDetalle->state() == data::DatasetState::Insert)
             KeyTyping::press(Qt::Key_Escape);

@@ -203,6 +203,8 @@ protected:
         EXPECT_EQ(line("NITBMVK")->asString().trimmed(), QStringLiteral("900333444"));
         KeyTyping::press(Qt::Key_Return);
         ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title, QStringLiteral("Detalle"));
+        // The detail is only picked: its button keeps Enter stopping there.
+        EXPECT_TRUE(form->dbgDetalle->cellButtonShown(form->dbgDetalle->selectedIndex()));
         bool picked = false;
         KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmDocumentos>(), [&picked] {
             picked = true;
@@ -223,8 +225,15 @@ protected:
         ASSERT_EQ(form->dbgDetalle->column(form->dbgDetalle->selectedIndex()).title, QStringLiteral("Débitos"));
         if (!debitKeys.isEmpty())
             KeyTyping::type(debitKeys);
-        for (int i = 0; i < 10 && rowCount("TBLKONTR") == before && dialogs.texts().isEmpty(); ++i)
+        // Enter stops only where the user types or picks, and from the last
+        // such column saves the line.
+        for (int i = 0; i < 10 && rowCount("TBLKONTR") == before && dialogs.texts().isEmpty(); ++i) {
             KeyTyping::press(Qt::Key_Return);
+            const int column = form->dbgDetalle->selectedIndex();
+            EXPECT_TRUE(form->dbgDetalle->columnTakesTyping(column) ||
+                        form->dbgDetalle->column(column).button != ui::GridColumn::CellButton::None)
+                << "Enter stopped at " << form->dbgDetalle->columnFieldName(column).toStdString();
+        }
         ASSERT_EQ(rowCount("TBLKONTR"), before + (saved ? 1 : 0)) << told();
         if (!saved)
             return;

@@ -328,6 +328,18 @@ TEST_F(OrderWindowTest, AnOrderDeletedGivesItsNumberAndItsUnitsOnOrderBack)
 // A number of two figures typed by hand is stored padded to six and takes
 // nothing from any counter: the books' checks read it apart from the
 // counted ones, whose counter given back under them is still a fault.
+// The number takes digits alone: a letter is refused as it is typed, as
+// the series digit or inside a whole number, not taken into the number.
+TEST_F(OrderWindowTest, TheNumberRefusesALetterAsItIsTyped)
+{
+    TfmPedidoCli* form = open();
+    ASSERT_NE(form, nullptr);
+    KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(KeyTyping::focusName(), "dedOrderNo");
+    KeyTyping::type(QStringLiteral("C2c0"));
+    EXPECT_EQ(form->dedOrderNo->text(), QStringLiteral("20"));
+}
+
 TEST_F(OrderWindowTest, ANumberTypedByHandIsStoredPaddedAndLeavesTheCountersAlone)
 {
     LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};

@@ -257,6 +257,16 @@ TEST_F(RemissionInvoiceWindowTest, TheWholeRemissionButtonOnlyWhileAHeaderWithAR
     EXPECT_EQ(inventory->tblMaestro->recordCount(), 0);
 }
 
+// The payment line and the shipping page's fields are named in messages and
+// the list by the captions they stand beside.
+TEST_F(RemissionInvoiceWindowTest, ThePaymentLineAndTheShippingFieldsAreNamedByTheirCaptions)
+{
+    TfmFactRemision* form = openRemission();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CDGOLIN"))->displayLabel(), QStringLiteral("Forma Pago"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("NOMBDSP"))->displayLabel(), QStringLiteral("Despachar a"));
+}
+
 TEST_F(RemissionInvoiceWindowTest, TheRemissionBilledWholeFallsDueOnItsCustomersTerms)
 {
     TfmFactRemision* form = openRemission();

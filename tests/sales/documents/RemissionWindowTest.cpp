@@ -286,6 +286,26 @@ TEST_F(RemissionWindowTest, TheListAndTheMessagesCallTheHeadersFieldsByTheirCapt
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("PEDIPDC"))->displayLabel(), QStringLiteral("Pedido No."));
 }
 
+// The shipping page's fields too: the list's titles and the messages call
+// them by the captions they stand beside.
+TEST_F(RemissionWindowTest, TheShippingPagesFieldsAreCalledByTheirCaptions)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {"NOMBDSP", "Nombre"},        {"DIR1DSP", "Dirección"},        {"CTY1DSP", "Ciudad"},
+        {"CDGOTRP", "Transportador"}, {"CDGOCTY", "Ciudad Destino"},   {"CTFLPDC", "No. Cuenta"},
+        {"CDTRIFA", "Tarifa"},        {"INSURANCE", "Condiciones Seguro"}, {"FREIGHT", "Pago Fletes"}};
+    for (const auto& [field, caption] : cases) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(form->tblMaestro->fieldByName(QString::fromLatin1(field))->displayLabel(), QString::fromUtf8(caption));
+        for (int c = 0; c < form->dbgMaestro->columnCount(); ++c)
+            if (form->dbgMaestro->columnFieldName(c).compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                EXPECT_TRUE(form->dbgMaestro->column(c).title.isEmpty() ||
+                            form->dbgMaestro->column(c).title == QString::fromUtf8(caption));
+    }
+}
+
 TEST_F(RemissionWindowTest, TheConfirmedSaveAsksTheAnalysisCodeOfTheCostOfSalesAndPostsWhole)
 {
     ts.store()->execute(QStringLiteral("UPDATE TBLKONCB SET AGPTCTA = ? WHERE CDGOCTA = '6135'"), {true});

@@ -9,6 +9,7 @@
 #include "frame/posting/DocumentNumbering.h"
 #include "platform/os/IniFile.h"
 #include "sales/rules/RemissionRulesFixture.h"
+#include "support/LedgerInvariants.h"
 #include "support/PeerTests.h"
 #include "support/StoreEngineTest.h"
 
@@ -60,8 +61,13 @@ TEST_F(RemissionRulesTest, PostingWritesACreditPerLineAndADebitPerCostAccountInT
 {
     auto r = remission({remissionLine("A", "01", 2), remissionLine("A", "01", 3), remissionLine("G", "01", 1),
                         remissionLine("A", "02", 6)});
+    test::LedgerInvariants books(*ts.store(), QStringLiteral("03"));
+    books.addNumberedTable(QStringLiteral("TBLREMCB"), QStringLiteral("CBNTE"), QStringLiteral("FUENTE"),
+                           QStringLiteral("PREFIJO"));
+    books.takeBaseline();
     const SalesOutcome posted = r->PostRemission(context);
     ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
+    EXPECT_EQ(books.violations().join(u'\n').toStdString(), "");
     const QString n = r->number();
     EXPECT_EQ(n, QStringLiteral("100001"));
 
@@ -90,6 +96,12 @@ TEST_F(RemissionRulesTest, PostingWritesACreditPerLineAndADebitPerCostAccountInT
     EXPECT_DOUBLE_EQ(amount("SELECT SANV04 FROM TBLINVHI WHERE CDGOCTA = '143505' AND CDGOINV = 'G'"), 750.0);
     // Each stock line names its order line's sequence.
     EXPECT_EQ(count("SELECT COUNT(DISTINCT NUCJMVK) FROM TBLKONTR WHERE CDGOINT = 'A' AND BODEMVI = '01'"), 2);
+    // Every line names the customer, the cost debits as the stock credits;
+    // the customer became a third party of the ledger with it.
+    EXPECT_EQ(rows("SELECT CDGOCTA, NITBMVK, BENEMVK FROM TBLKONTR WHERE COALESCE(NITBMVK, '') <> '900111' OR "
+                   "COALESCE(BENEMVK, '') <> 'CLIENTE UNO'"),
+              QString());
+    EXPECT_EQ(rows("SELECT NITBTCR, BENETCR FROM TBLKONTC"), QStringLiteral("900111|CLIENTE UNO"));
     // Posted: no further line, and no single line deleted.
     EXPECT_FALSE(r->SaveLine(remissionLine("A", "01", 1), context));
     // Not even where the remission is taken for open, as a window that lost

@@ -180,7 +180,7 @@ TEST_F(SalesDocumentRulesTest, WhatAnAccountDemandsIsAskedBeforeTheSaveAndRefuse
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLKONTH WHERE CDGOCTA <> '5105'").toInt(), 0);
 }
 
-TEST_F(SalesDocumentRulesTest, TheJournalNamesTheCustomerOnlyWhereItsAccountTakesAThirdParty)
+TEST_F(SalesDocumentRulesTest, EveryJournalLineNamesTheCustomerAndOnlyThirdPartyAccountsKeepItsHistory)
 {
     // The customer C1 (NIT 900111) is a third party of the ledger; of the
     // invoice's accounts only the customer's (receivables) and the cost of
@@ -194,14 +194,13 @@ TEST_F(SalesDocumentRulesTest, TheJournalNamesTheCustomerOnlyWhereItsAccountTake
         invoice.PostDocument(SalesPostingSwitches::InventoryInvoice("02", invoice.params), context);
     ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
 
-    // Each journal line names the customer where its account takes a third
-    // party, and no one elsewhere.
-    EXPECT_EQ(rows("SELECT j.CDGOCTA, j.NITBMVK, j.BENEMVK FROM TBLKONTR j JOIN TBLKONCB a ON a.CDGOCTA = j.CDGOCTA "
-                   "WHERE CASE WHEN a.PAGTCTA THEN COALESCE(j.NITBMVK, '') <> '900111' ELSE COALESCE(j.NITBMVK, '') "
-                   "<> '' OR COALESCE(j.BENEMVK, '') <> '' END",
+    // Every journal line names the customer, the summary lines of sales,
+    // cost, stock and VAT as well as the customer's own.
+    EXPECT_EQ(rows("SELECT CDGOCTA, NITBMVK, BENEMVK FROM TBLKONTR WHERE COALESCE(NITBMVK, '') <> '900111' OR "
+                   "COALESCE(BENEMVK, '') <> 'CLIENTE UNO'",
                    {}, ":"),
               QString());
-    EXPECT_EQ(value("SELECT COUNT(DISTINCT CDGOCTA) FROM TBLKONTR WHERE NITBMVK = '900111'").toInt(), 2);
+    EXPECT_GT(value("SELECT COUNT(DISTINCT CDGOCTA) FROM TBLKONTR WHERE NITBMVK = '900111'").toInt(), 2);
     // The journal by account and third party is what the third-party
     // history moved, and the history holds nothing the journal does not.
     const char* agreeing =

@@ -6,6 +6,7 @@
 #include "frame/posting/DocumentNumbering.h"
 #include "sales/rules/Instalments.h"
 #include "sales/rules/ReturnRulesFixture.h"
+#include "sales/rules/ServiceInvoice.h"
 #include "support/LedgerInvariants.h"
 
 namespace zav::test::sales_return_test {
@@ -532,6 +533,77 @@ TEST_F(ReturnRulesFixture, TheHeldSaveAsksTheCostCentreAndPostsWholeOnlyOnce)
     EXPECT_FALSE(again);
     EXPECT_EQ(again.messages, QStringList{kReturnAlreadyPostedMessage});
     EXPECT_EQ(snapshot(touchedTables()), once);
+}
+
+// Every journal line of a sales document names its customer: the stock
+// and item lines, and the summary lines of sales, cost of sales, VAT,
+// discount and receivable alike. The customer, never registered as a third
+// party, becomes one with his first document, so that the books hold.
+TEST_F(ReturnRulesFixture, EveryJournalLineOfEachKindNamesTheCustomer)
+{
+    LedgerInvariants books(*ts.store(), QStringLiteral("03"));
+    books.addNumberedTable(QStringLiteral("TBLDEVCB"), QStringLiteral("CBNTE"), QStringLiteral("FUENTE"),
+                           QStringLiteral("PREFIJO"));
+    books.takeBaseline();
+    ASSERT_EQ(amount("SELECT COUNT(*) FROM TBLKONTC WHERE NITBTCR = '900222'"), 0);
+    const struct
+    {
+        const char* kind;
+        const char* summaryAccounts; // of the lines without item
+        std::function<InvoiceKey()> post;
+    } cases[] = {
+        {"inventory invoice with a discount", "240801,413501,4175,6135",
+         [&] {
+             InvoiceLine l{QStringLiteral("A"), 2, 1000, 100};
+             l.discount = 10;
+             return invoice({l});
+         }},
+        {"service invoice", "240801",
+         [&] {
+             ServiceInvoiceDocument doc(&ts.connection());
+             doc.params = invoicingParameters();
+             doc.NewDocument(header(QStringLiteral("C2")));
+             const ServiceInvoice::LineFigures f = ServiceInvoice::FiguresOf(1, 5000, 0, 19, 2);
+             const SalesOutcome saved = doc.SaveLine(
+                 {{"CDGOINV", "4155"}, {"DESCFAC", "ASESORIA"}, {"CANSFAC", 1.0}, {"VUVTFAC", 5000.0},
+                  {"PDESFAC", 0.0}, {"PIVAFAC", 19.0}, {"CDGOIVA", "01"}, {"GRAVAME", "G"},
+                  {"VTVTFAC", f.subtotal}, {"VTDSFAC", f.discount}, {"VTIVFAC", f.vat}},
+                 context);
+             EXPECT_TRUE(saved) << saved.messages.join('|').toStdString();
+             const SalesOutcome posted =
+                 doc.PostDocument(ServiceInvoice::PostingSwitches(QStringLiteral("01"), doc.params), context);
+             EXPECT_TRUE(posted) << posted.messages.join('|').toStdString();
+             return InvoiceKey{doc.source(), doc.prefix(), doc.number()};
+         }},
+        {"return of an invoice", "240811,4180,6135",
+         [&] {
+             const InvoiceKey inv = invoice({{QStringLiteral("A"), 3, 1000, 100}});
+             auto r = newReturn(inv);
+             EXPECT_TRUE(r->SaveLine(returned("A", 2), context));
+             const SalesOutcome posted = r->PostReturn(context);
+             EXPECT_TRUE(posted) << posted.messages.join('|').toStdString();
+             return InvoiceKey{r->source(), r->prefix(), r->number()};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const InvoiceKey key = c.post();
+        const QVariantList keys{key.source, key.prefix, key.number};
+        // The summary lines, without item, are there to be named.
+        EXPECT_EQ(rows("SELECT DISTINCT CDGOCTA FROM TBLKONTR WHERE FNTEMVK = ? AND PREFMVK = ? AND CBTEMVK = ? AND "
+                       "COALESCE(CDGOINT, '') = '' ORDER BY CDGOCTA",
+                       keys),
+                  QString::fromLatin1(c.summaryAccounts));
+        EXPECT_EQ(rows("SELECT CDGOCTA, NITBMVK, BENEMVK FROM TBLKONTR WHERE FNTEMVK = ? AND PREFMVK = ? AND "
+                       "CBTEMVK = ? AND (COALESCE(NITBMVK, '') <> '900222' OR COALESCE(BENEMVK, '') <> 'CLIENTE DOS')",
+                       keys),
+                  QString());
+        EXPECT_EQ(books.violations().join(u'\n').toStdString(), "");
+    }
+    EXPECT_EQ(rows("SELECT NITBTCR, BENETCR FROM TBLKONTC WHERE NITBTCR = '900222'"), QStringLiteral("900222|CLIENTE DOS"));
+    // The third parties' history moved only where the account keeps third
+    // parties: the receivables account of the fixture keeps none.
+    EXPECT_EQ(amount("SELECT COUNT(*) FROM TBLKONTH"), 0);
 }
 
 // A customer on credit must have the return's credit split or crossed;

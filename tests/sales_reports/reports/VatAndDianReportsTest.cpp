@@ -2,6 +2,7 @@
 // invoicing fixture: their text twins as the printer gets them, the summary
 // kind with the VAT by rate only, and the voucher of a day without invoices
 // that still prints its heading.
+#include "frame/prints/DraftPrintMode.h"
 #include "frame/prints/TfrmPreview.h"
 #include "sales_reports/reports/SalesReportsFixture.h"
 #include "sales_reports/reports/TRptFactExp.h"
@@ -13,6 +14,7 @@
 #include "sales_reports/reports/TrptListadoVtaContado.h"
 #include "sales_reports/reports/TrptPedidosPendientes.h"
 #include "support/GoldenText.h"
+#include "support/PrintedPageChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,40 @@ TEST_F(VatAndDianReports, EveryListingPrintsItsTwinWithItsFigures)
         const std::string twin = test::printedTwinText(preview, kPrintedAt);
         for (const std::string& shown : c.shows)
             EXPECT_NE(twin.find(shown), std::string::npos) << shown << "\n" << twin;
+    }
+}
+
+// Amounts in the millions widen their columns and narrow the ones beside
+// them; a document's number and date on its heading print whole all the
+// same, on paper and on the draft printer alike.
+TEST_F(VatAndDianReports, DocumentHeadingsKeepTheirNumberAndDateWholeBesideWideAmounts)
+{
+    gParams.ValueFormat = QStringLiteral("$###,##0.00");
+    for (const char* table : {"TBLFACCB", "TBLFACIT"})
+        dm.AdsLocal()->store()->execute(
+            QStringLiteral("UPDATE %1 SET FNTEFAC = ?, PREFFAC = ?, CBTEFAC = ? || substr(CBTEFAC, 2)")
+                .arg(QLatin1String(table)),
+            {QStringLiteral("08"), QStringLiteral("12"), QStringLiteral("1")});
+    dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE TBLFACIT SET VUVTFAC = ?, VTVTFAC = ?, VTIVFAC = ?"),
+                                    {2500000.0, 125000000.0, 23750000.0});
+    TfrmPreview* preview = GroupedReport::Run(
+        std::make_unique<TrptDocumentosClientes>(TrptDocumentosClientes::Listing::Invoices,
+                                                 CustomerDocumentListings::Selection{kFrom, kTo, {}}),
+        QStringLiteral("x"), false);
+    ASSERT_NE(preview, nullptr) << told();
+    const struct
+    {
+        const char* look;
+        bool draft, condensed;
+    } looks[] = {{"papel", false, false}, {"borrador", true, false}, {"condensada", true, true}};
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.look);
+        ApplyDraftPrintMode(*preview->FQuickReport, l.draft, l.condensed);
+        preview->generate();
+        const QStringList texts = pageTexts(preview->pages());
+        for (const char* whole : {"08-12-100001", "5/03/24", "08-12-100002", "10/03/24"})
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(whole))) << whole << "\n" << test::paperTexts(preview->pages());
+        EXPECT_EQ(test::paperFaults(preview->pages()), QStringList());
     }
 }
 

@@ -190,6 +190,34 @@ TEST_F(StockAdjustmentWindowTest, TheFirstLineOfAnItemInAWarehouseShowsTheStockI
     EXPECT_EQ(form->tblExistencias->fieldByName(QStringLiteral("Cantidad"))->asFloat(), 3);
 }
 
+// Units above the stock, refused when the line is saved from its concept,
+// leave the keyboard on the quantity: the next value typed replaces them,
+// never the item's code.
+TEST_F(StockAdjustmentWindowTest, UnitsAboveTheStockAreTypedOverWhereTheyStand)
+{
+    TfmAjusteExistencia* form = open();
+    ASSERT_NE(form, nullptr);
+    KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier); },
+                    [form] { return form->tblMaestro->state() == data::DatasetState::Insert; },
+                    [form] { form->tblMaestro->insert(); }, "Ctrl+Insert starts a new adjustment");
+    form->edtNumero->setFocus();
+    KeyTyping::type(QStringLiteral("1"));
+    KeyTyping::pressTimes(3, Qt::Key_Return);
+    typeLine(form, QStringLiteral("-11"), QString(), [&] {
+        dialogs.clear();
+        KeyTyping::type(QStringLiteral("Ajuste"));
+        KeyTyping::press(Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.texts(), QStringList{kAdjustmentAboveStockMessage});
+    ASSERT_EQ(form->dbgDetalle->columnFieldName(form->dbgDetalle->selectedIndex()), QStringLiteral("CANEMVI"));
+    KeyTyping::type(QStringLiteral("-2"));
+    KeyTyping::pressTimes(3, Qt::Key_Return);
+    if (form->tblDetalle->state() == data::DatasetState::Insert)
+        KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT CDGOINT, CANSMVI, VRCRMVK FROM TBLKONTR WHERE CDGOINT <> ''")), "LOCAL|2|200")
+        << told();
+}
+
 TEST_F(StockAdjustmentWindowTest, RefusedLinesStayForCorrection)
 {
     TfmAjusteExistencia* form = open();

@@ -54,6 +54,18 @@ protected:
         return names;
     }
 
+    // Ctrl+Insert, the document's number and Enter down to its lines.
+    void startAdjustmentByKeys(TfmAjusteExistencia* form)
+    {
+        KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier); },
+                        [form] { return form->tblMaestro->state() == data::DatasetState::Insert; },
+                        [form] { form->tblMaestro->insert(); }, "Ctrl+Insert starts a new adjustment");
+        form->edtNumero->setFocus();
+        KeyTyping::type(QStringLiteral("1"));
+        KeyTyping::pressTimes(3, Qt::Key_Return);
+        KeyTyping::expectFocus(form->dbgDetalle, "Enter leaves the header for the lines");
+    }
+
     // Types one line from the item to the concept, the concept's keys given.
     void typeLine(TfmAjusteExistencia* form, const QString& quantity, const QString& value,
                   const std::function<void()>& typeConcept)
@@ -90,14 +102,8 @@ TEST_F(StockAdjustmentWindowTest, LinesTypedByKeysWithSignedAmountsAndTheConcept
     TfmAjusteExistencia* form = open();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ajustes a Existencias"));
-    KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier); },
-                    [form] { return form->tblMaestro->state() == data::DatasetState::Insert; },
-                    [form] { form->tblMaestro->insert(); }, "Ctrl+Insert starts a new adjustment");
+    startAdjustmentByKeys(form);
     EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(), QStringLiteral("18"));
-    form->edtNumero->setFocus();
-    KeyTyping::type(QStringLiteral("1"));
-    KeyTyping::pressTimes(3, Qt::Key_Return);
-    KeyTyping::expectFocus(form->dbgDetalle, "Enter leaves the header for the lines");
 
     // Three units out, their value proposed; "Ajuste" typed with a capital A
     // stays as typed.
@@ -171,12 +177,7 @@ TEST_F(StockAdjustmentWindowTest, TheFirstLineOfAnItemInAWarehouseShowsTheStockI
         store.execute(QStringLiteral("DELETE FROM ") + store.schema(QLatin1String(table))->physical);
     TfmAjusteExistencia* form = open();
     ASSERT_NE(form, nullptr);
-    KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier); },
-                    [form] { return form->tblMaestro->state() == data::DatasetState::Insert; },
-                    [form] { form->tblMaestro->insert(); }, "Ctrl+Insert starts a new adjustment");
-    form->edtNumero->setFocus();
-    KeyTyping::type(QStringLiteral("1"));
-    KeyTyping::pressTimes(3, Qt::Key_Return);
+    startAdjustmentByKeys(form);
     typeLine(form, QStringLiteral("3"), QStringLiteral("300"), [] {
         KeyTyping::type(QStringLiteral("ENTRADA"));
         KeyTyping::press(Qt::Key_Return);
@@ -197,12 +198,7 @@ TEST_F(StockAdjustmentWindowTest, UnitsAboveTheStockAreTypedOverWhereTheyStand)
 {
     TfmAjusteExistencia* form = open();
     ASSERT_NE(form, nullptr);
-    KeyTyping::step([] { KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier); },
-                    [form] { return form->tblMaestro->state() == data::DatasetState::Insert; },
-                    [form] { form->tblMaestro->insert(); }, "Ctrl+Insert starts a new adjustment");
-    form->edtNumero->setFocus();
-    KeyTyping::type(QStringLiteral("1"));
-    KeyTyping::pressTimes(3, Qt::Key_Return);
+    startAdjustmentByKeys(form);
     typeLine(form, QStringLiteral("-11"), QString(), [&] {
         dialogs.clear();
         KeyTyping::type(QStringLiteral("Ajuste"));

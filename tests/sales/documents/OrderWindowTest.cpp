@@ -325,9 +325,6 @@ TEST_F(OrderWindowTest, AnOrderDeletedGivesItsNumberAndItsUnitsOnOrderBack)
     EXPECT_DOUBLE_EQ(onOrder("03"), before);
 }
 
-// A number of two figures typed by hand is stored padded to six and takes
-// nothing from any counter: the books' checks read it apart from the
-// counted ones, whose counter given back under them is still a fault.
 // The number takes digits alone: a letter is refused as it is typed, as
 // the series digit or inside a whole number, not taken into the number.
 TEST_F(OrderWindowTest, TheNumberRefusesALetterAsItIsTyped)
@@ -340,6 +337,9 @@ TEST_F(OrderWindowTest, TheNumberRefusesALetterAsItIsTyped)
     EXPECT_EQ(form->dedOrderNo->text(), QStringLiteral("20"));
 }
 
+// A number of two figures typed by hand is stored padded to six and takes
+// nothing from any counter: the books' checks read it apart from the
+// counted ones, whose counter given back under them is still a fault.
 TEST_F(OrderWindowTest, ANumberTypedByHandIsStoredPaddedAndLeavesTheCountersAlone)
 {
     LedgerInvariants books{*dm.AdsLocal()->store(), QStringLiteral("03")};

@@ -18,8 +18,9 @@ inline const QString kOrderSource = QStringLiteral("21");
 // The number of a new customer order. typed empty: the next number of
 // series defaultSeries; one character: the next number of that series digit
 // (the digit and five digits, taken on the counter row of source "21", MES
-// 13); two or more characters: a fixed number, zero-filled to six, that
-// leaves the counters alone. A missing counter row is refused with
+// 13), passing over any number an order holds already; two or more
+// characters: a fixed number, zero-filled to six, that leaves the counters
+// alone. A missing counter row is refused with
 // missingCounterMessage (the numbering service's own text when empty), a
 // full series or a non-digit series with the service's refusals: nothing is
 // taken and no order "0" comes back. Runs inside the unit that stores the

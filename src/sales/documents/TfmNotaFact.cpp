@@ -960,6 +960,13 @@ void TfmNotaFact::ReleaseNumberOnDelete()
 
 void TfmNotaFact::PostDetailLine()
 {
+    // A row the core rewrites while it annuls the whole document is no line
+    // being saved: the core gives back what the line moved, and the line
+    // takes nothing again (no order line, sequence or totals).
+    if (m_document->deletingLines) {
+        m_lineStep = LineStep::None;
+        return;
+    }
     // Before the header being entered is written with the line.
     if (const QString refusal = m_document->LineFiguresRefusal(); !refusal.isEmpty())
         throw RuleError(refusal);

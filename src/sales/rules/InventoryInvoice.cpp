@@ -158,6 +158,41 @@ QString ValidateInvoiceLine(SalesDocument& document, const QString& zone, bool a
     return {};
 }
 
+namespace {
+
+bool MadeTheOrderLine(const SalesDocument& document, const data::Dataset& orderLine, const PostingContext& context)
+{
+    const QString order = invoiceLineText(document, "NPEDFAC");
+    if (order.isEmpty() || sales::text(document.header(), QStringLiteral("PEDIPDC")).trimmed() != order)
+        return false;
+    // An order a document made of its own lines carries no dispatch date;
+    // the invoice that made it is of its day and billed all the line's
+    // units. Another invoice billing such a line later (the order pending
+    // again) bills it as any order.
+    data::Query q(document.connection());
+    q.setSql(QStringLiteral("SELECT FECHPDC FROM TBLPDCCB WHERE NUMEPDC = :o AND FLLEPDC IS NULL"));
+    q.bind(QStringLiteral("o"), order);
+    q.open();
+    const bool own = !q.eof() && q.field(0)->asDate() == sales::date(document.lines(), QStringLiteral("FECHFAC"));
+    q.close();
+    return own && std::abs(invoiceLineNumber(document, "CANSFAC") - sales::number(orderLine, QStringLiteral("CAPDPDC"))) <
+                      sales::halfUnit(context.quantityDecimals);
+}
+
+double OwnOrderLineValue(const data::Dataset& orderLine, const PostingContext& context)
+{
+    // As the invoice wrote the line: its net, unrounded, to the value
+    // decimals.
+    return RoundToDecimals(CustomerOrder::ValuesOf(sales::number(orderLine, QStringLiteral("CAPDPDC")),
+                                                   sales::number(orderLine, QStringLiteral("VUNIPDC")),
+                                                   sales::number(orderLine, QStringLiteral("PODSPDC")),
+                                                   sales::number(orderLine, QStringLiteral("PIVAPDC")), false)
+                               .net,
+                           context.valueDecimals);
+}
+
+} // namespace
+
 void ChargeOrderLine(SalesDocument& document, PostingSign sign, const PostingContext& context)
 {
     const QString order = invoiceLineText(document, "NPEDFAC");
@@ -170,9 +205,11 @@ void ChargeOrderLine(SalesDocument& document, PostingSign sign, const PostingCon
                                                  invoiceLineText(document, "SEQUFAC")}))
         return;
     const double quantity = invoiceLineNumber(document, "CANSFAC");
-    const double net =
-        invoiceLineNumber(document, "VTVTFAC") - invoiceLineNumber(document, "VTDSFAC") + invoiceLineNumber(document, "VTIVFAC");
     const bool adding = sign == PostingSign::Add;
+    const double net = !adding && MadeTheOrderLine(document, rows, context)
+                           ? OwnOrderLineValue(rows, context)
+                           : invoiceLineNumber(document, "VTVTFAC") - invoiceLineNumber(document, "VTDSFAC") +
+                                 invoiceLineNumber(document, "VTIVFAC");
     EditRowInUnit(rows, context, QStringLiteral("Error Actualizando Pedido"), [&] {
         const double pending = sales::number(rows, QStringLiteral("CAPDPDC")) - sales::number(rows, QStringLiteral("CADSPDC"));
         if (adding)
@@ -412,26 +449,37 @@ QList<InvoiceSerial> InvoiceSerials(data::Connection& connection, const QString&
     return out;
 }
 
-void ReverseLine(SalesDocument& document, const PostingContext& context)
+namespace {
+// The order line a line billed, as the line leaves: the automatic order's
+// line of an invoice still being entered goes with it (and the order with
+// its last line). Once the invoice is posted its order is an order like any
+// other, which an annulled or deleted invoice still names: it stays, with
+// the line's billing given back, and so does its number.
+void GiveOrderLineBack(SalesDocument& document, bool posted, const PostingContext& context)
 {
-    // Stock left only with a posted invoice, and only its whole delete
-    // brings it back.
-    if (document.deleting && document.IsPosted())
-        document.PostSalesLineStock(2, invoiceLineNumber(document, "CANSFAC"), invoiceLineNumber(document, "VTVTFAC"), context);
-    if (document.autoOrder)
+    if (document.autoOrder && !posted)
         document.RemoveOwnOrderLine(context);
     else
         ChargeOrderLine(document, PostingSign::Remove, context);
 }
+} // namespace
+
+void ReverseLine(SalesDocument& document, const PostingContext& context)
+{
+    // Stock left only with a posted invoice, and only its whole delete
+    // brings it back.
+    const bool posted = document.IsPosted();
+    if (document.deleting && posted)
+        document.PostSalesLineStock(2, invoiceLineNumber(document, "CANSFAC"), invoiceLineNumber(document, "VTVTFAC"), context);
+    GiveOrderLineBack(document, posted, context);
+}
 
 void AnnulLine(SalesDocument& document, const PostingContext& context)
 {
-    if (document.IsPosted())
+    const bool posted = document.IsPosted();
+    if (posted)
         document.PostSalesLineStock(2, invoiceLineNumber(document, "CANSFAC"), invoiceLineNumber(document, "VTVTFAC"), context);
-    if (document.autoOrder)
-        document.RemoveOwnOrderLine(context);
-    else
-        ChargeOrderLine(document, PostingSign::Remove, context);
+    GiveOrderLineBack(document, posted, context);
 }
 
 } // namespace InventoryInvoiceRules

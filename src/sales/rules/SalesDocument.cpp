@@ -1566,10 +1566,12 @@ void SalesDocument::RemoveOwnOrderLine(const PostingContext& context)
     const int left = rest.eof() ? 0 : rest.field(0)->asInteger();
     rest.close();
     if (left == 0) {
-        if (orders.findKey({order}))
+        // Its number too, when it was the last one taken; a number goes
+        // back only with its order.
+        if (orders.findKey({order})) {
             orders.deleteRecord();
-        // Its number too, when it was the last one taken.
-        CustomerOrder::ReleaseOrderNumber(opened(own(QStringLiteral("TBLFTEHI"))), order);
+            CustomerOrder::ReleaseOrderNumber(opened(own(QStringLiteral("TBLFTEHI"))), order);
+        }
         return;
     }
     OrderLines::RefreshOrderTotals(orders, order, context);

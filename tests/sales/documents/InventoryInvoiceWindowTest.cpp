@@ -259,6 +259,25 @@ TEST_F(InventoryInvoiceWindowTest, ASavedInvoiceIsAnnulledFromItsButtonAndItsSto
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLINVHB WHERE CDGOINV = 'A'")), QStringLiteral("10|1000"));
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'FV' AND MES = 3")), QStringLiteral("1"));
     EXPECT_TRUE(form->LblAnulada->isVisible()) << told();
+    // The order the invoice wrote stays, pending again, and keeps its
+    // number: the next invoice writes the next order.
+    EXPECT_EQ(row(QStringLiteral("SELECT NUMEPDC, CAPDPDC, CADSPDC, ISATPDC FROM TBLPDCIT")),
+              QStringLiteral("100001|2|0|"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLPDCCB WHERE NUMEPDC = '100001'")), QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13")), QStringLiteral("1"));
+    dialogs.clear();
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("300"));
+    KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(dialogs.texts(), QStringList{kOwnOrderQuestion}) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT CBTEFAC, PEDIPDC FROM TBLFACCB WHERE CBTEFAC = '100002'")),
+              QStringLiteral("100002|100002"));
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(form->InvoicePosted()) << told();
 }
 
 TEST_F(InventoryInvoiceWindowTest, ADiscountOutsideZeroToAHundredIsRefusedInItsCell)

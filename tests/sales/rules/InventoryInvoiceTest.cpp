@@ -185,6 +185,19 @@ TEST_F(InventoryInvoiceTest, EachSaveBalancesAndDeleteOrAnnulRestoresEveryTableO
 
         const SalesOutcome undone = c.annul ? invoice.Annul(context) : invoice.Delete(context);
         ASSERT_TRUE(undone) << told(undone);
+        if (c.mode == OwnOrder) {
+            // Posted, the invoice's own order is an order like any other: it
+            // stays, pending again, with its number.
+            EXPECT_EQ(rows("SELECT CAPDPDC, CADSPDC, SALDOU, ISATPDC FROM TBLPDCIT WHERE NUMEPDC = '100001' "
+                           "ORDER BY CDGOINV"),
+                      QStringLiteral("6|0|6|,2|0|2|"));
+            EXPECT_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13"), 1);
+            for (const char* t : {"TBLPDCCB", "TBLPDCIT"})
+                execute(QStringLiteral("DELETE FROM ") + physical(QString::fromLatin1(t)) +
+                        QStringLiteral(" WHERE NUMEPDC = '100001'"));
+            execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLFTEHI")) +
+                    QStringLiteral(" SET ULTFTE1 = 0 WHERE CDGOFTE = '21'"));
+        }
         EXPECT_EQ(snapshot(postedTables() + QStringList{"TBLPDCCB", "TBLPDCIT"}), touchedBefore);
         if (c.annul) {
             // The annulled document's own rows stay, at zero.
@@ -529,6 +542,59 @@ TEST_F(InventoryInvoiceTest, AnOwnOrderInvoiceDeletedInALaterSessionLeavesItsOrd
               QStringLiteral("5|0|0|5|5|"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM TBLFACCB").toInt(), 0);
     EXPECT_EQ(snapshot(postedTables()), posted);
+}
+
+TEST_F(InventoryInvoiceTest, AnOwnOrderKeepsItsNumberWithItsTakenBackInvoiceAndLaterOrdersPassStoredNumbers)
+{
+    // Annulled or deleted in the session that made it, an invoice's own
+    // order stays with its number: the next invoice takes the next one.
+    // A number some order holds already is passed over, never refused.
+    const struct
+    {
+        const char* name;
+        bool annul;
+        const char* storedOrder; // an order already stored under this number
+        const char* nextOrder;
+    } cases[] = {
+        {"anulada", true, "", "100002"},
+        {"borrada", false, "", "100002"},
+        {"numero siguiente ya guardado", true, "100002", "100003"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"TBLPDCCB", "TBLPDCIT"})
+            clear(QString::fromLatin1(t));
+        execute(QStringLiteral("UPDATE ") + physical(QStringLiteral("TBLFTEHI")) +
+                QStringLiteral(" SET ULTFTE1 = 0 WHERE CDGOFTE = '21'"));
+        if (*c.storedOrder)
+            add(QStringLiteral("TBLPDCCB"), {{"NUMEPDC", c.storedOrder}, {"CDGOCLI", "C1"}, {"FNTEDCT", "21"}});
+        InventoryInvoice invoice(&connection());
+        invoice.params = invoicingParameters();
+        invoice.autoOrder = true;
+        invoice.ordersSeries = 1;
+        invoice.NewDocument(header());
+        ASSERT_TRUE(invoice.SaveInvoiceLine(line("A", 2, 300, 100), context));
+        ASSERT_TRUE(invoice.PostInvoice(context));
+        const SalesOutcome undone = c.annul ? invoice.Annul(context) : invoice.Delete(context);
+        ASSERT_TRUE(undone) << told(undone);
+        EXPECT_EQ(rows("SELECT NUMEPDC, CAPDPDC, CADSPDC, SALDOU, ISATPDC FROM TBLPDCIT"),
+                  QStringLiteral("100001|2|0|2|"));
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TBLPDCCB WHERE NUMEPDC = '100001'").toInt(), 1);
+        EXPECT_EQ(amount("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = '21' AND MES = 13"), 1);
+
+        InventoryInvoice next(&connection());
+        next.params = invoicingParameters();
+        next.autoOrder = true;
+        next.ordersSeries = 1;
+        next.NewDocument(header());
+        const SalesOutcome saved = next.SaveInvoiceLine(line("A", 1, 300, 100), context);
+        ASSERT_TRUE(saved) << told(saved);
+        EXPECT_EQ(next.HeaderValue(QStringLiteral("PEDIPDC")).toString().trimmed(), QString::fromLatin1(c.nextOrder));
+        ASSERT_TRUE(next.PostInvoice(context));
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TBLPDCIT WHERE NUMEPDC = ?", {QString::fromLatin1(c.nextOrder)}).toInt(),
+                  1);
+        ASSERT_TRUE(next.Annul(context));
+    }
 }
 
 } // namespace inventory_invoice_test

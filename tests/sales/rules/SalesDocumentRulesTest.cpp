@@ -320,7 +320,9 @@ TEST_F(SalesDocumentRulesTest, AnInvoiceWithoutOrderWritesItsOwn)
     EXPECT_EQ(snapshot(everyTable()), before);
 }
 
-TEST_F(SalesDocumentRulesTest, AnOrderNumberThatIsTakenOrNoOrderCounterRefusesTheFirstLine)
+// An order number some order holds already is passed over, not refused
+// (InventoryInvoiceTest).
+TEST_F(SalesDocumentRulesTest, NoOrderCounterOrOrderSourceRefusesTheFirstLine)
 {
     const struct
     {
@@ -328,8 +330,6 @@ TEST_F(SalesDocumentRulesTest, AnOrderNumberThatIsTakenOrNoOrderCounterRefusesTh
         const char* sql; // applied to the company first
         QStringList messages;
     } cases[] = {
-        {"pedido existente", "UPDATE {FTEHI} SET ULTFTE1 = 6 WHERE CDGOFTE = '21' AND MES = 13",
-         {kOrderExistsMessage, kOrderNumberFailure}},
         {"sin consecutivo de pedidos", "DELETE FROM {FTEHI} WHERE CDGOFTE = '21' AND MES = 13",
          {kOrderSourceCounterMissingMessage}},
         {"sin fuente de pedidos", "DELETE FROM {PARFT} WHERE CDGOFTE = '21'", {kOrderSourceMissingMessage}},

@@ -2498,7 +2498,9 @@ SalesOutcome SalesDocument::AnnulDocument(const PostingContext& context)
         if (postsVoucher && posted)
             AnnulDocumentJournal(src, pre, num, context);
         EditRowInUnit(*m_header, context, kAnnulLinesFailure, [&] {
-            for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC", "PESO", "VLR_OTR"})
+            // The withholdings go with the journal lines that withheld them.
+            for (const char* f : {"SUBTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC", "PESO", "VLR_OTR", "RTE_FTE", "RTE_IVA",
+                                  "RTE_ICA"})
                 sales::set(*m_header, QString::fromLatin1(f), 0.0);
             sales::set(*m_header, QStringLiteral("DETFAC"), kAnnulledMark);
         });

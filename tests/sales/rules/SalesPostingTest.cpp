@@ -161,6 +161,17 @@ QList<Case> cases()
         list << c;
     }
     {
+        // Annulled, the invoice withholds nothing any more.
+        Case c;
+        c.name = "retenciones por encima del minimo, anulada";
+        c.customer = QStringLiteral("C1");
+        c.lines = {F::line("A", 10, 200000, 100)};
+        c.annul = true;
+        c.cost = 1000, c.vat = 380000, c.customerTotal = 2380000, c.sales = 2000000;
+        c.withholdings = 8000 + 57000 + 20000;
+        list << c;
+    }
+    {
         Case c;
         c.name = "retenciones por debajo del minimo, anulada";
         c.customer = QStringLiteral("C1");
@@ -300,6 +311,8 @@ TEST_F(SalesPostingTest, EachVoucherBalancesAndDeleteOrAnnulRestoresEveryTable)
         EXPECT_EQ(snapshot(postedTables()), before);
         if (c.annul) {
             EXPECT_EQ(value("SELECT DETFAC FROM TBLFACCB WHERE CBTEFAC = ?", {number}).toString(), kAnnulledMark);
+            EXPECT_EQ(rows("SELECT SUBTFAC, VTIVFAC, RTE_FTE, RTE_IVA, RTE_ICA FROM TBLFACCB WHERE CBTEFAC = ?", {number}),
+                      QStringLiteral("0|0|0|0|0"));
             EXPECT_EQ(amount("SELECT SUM(ABS(VRDBMVK) + ABS(VRCRMVK)) FROM TBLKONTR WHERE CBTEMVK = ?", {number}), 0);
             EXPECT_GT(value("SELECT COUNT(*) FROM TBLKONTR WHERE CBTEMVK = ?", {number}).toInt(), 0);
             EXPECT_EQ(value("SELECT BENEDCT FROM TBLKONDC WHERE CBTEDCT = ?", {number}).toString(),

@@ -488,7 +488,7 @@ public:
                                  const QString& order, const PostingContext& context);
     // The stored header shown: the order and the running totals from it
     // (LoadDocumentTotals).
-    void DocumentShown();
+    virtual void DocumentShown();
     // The rows of a stored document a delete takes, inside the caller's
     // unit: the customer's statistics and the journal when it was posted,
     // its lines and concepts (each reversed); false when a line refused.

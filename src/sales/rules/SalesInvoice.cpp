@@ -81,6 +81,14 @@ QString SalesInvoice::LineSaveRefusal() const
     return SalesDocument::LineSaveRefusal();
 }
 
+void SalesInvoice::DocumentShown()
+{
+    SalesDocument::DocumentShown();
+    if (headerPending() || !header().active() || header().isEmpty())
+        return;
+    documentOpen = !IsPosted() && headerText(QStringLiteral("DETFAC")).trimmed() != kAnnulledMark;
+}
+
 QString SalesInvoice::DeleteRefusal()
 {
     // A payment, a crossing or a return applied to the invoice keeps it.

@@ -83,6 +83,10 @@ public:
     // one whose instalment plan holds rows (guardsInstalments), the
     // header's required field of a new invoice (RequiredHeaderRefusal).
     QString LineSaveRefusal() const override;
+    // An invoice stored with its lines whose confirmed save never completed
+    // (the window closed, the program ended in the middle of it) is still
+    // being entered, whoever shows it: its confirmed save posts it.
+    void DocumentShown() override;
     QString DeleteRefusal() override;
     // Not once the invoice is posted or closed; not once its concepts (or,
     // guarding them, its instalments) were saved: told why.

@@ -66,10 +66,18 @@ struct Reading
     }
 };
 
+// An invoice is billed once its confirmed save posted it, with its voucher
+// header: one whose save never completed has its lines stored and nothing
+// posted, and no listing of what was billed counts it.
+const QString kPostedInvoice =
+    QStringLiteral("AND EXISTS (SELECT 1 FROM TBLKONDC K WHERE K.FNTEDCT = a.FNTEFAC AND K.PREFDCT = a.PREFFAC AND "
+                   "K.CBTEDCT = a.CBTEFAC)");
+
 // The header statement of a listing: its fixed lines, the period bound and
-// the customer's line switched on when one is given.
+// the customer's line switched on when one is given; postedOnly, the
+// invoices' listing, keeps only the posted ones.
 data::SqlFragment headerStatement(const QString& select, const QString& table, const QString& dateField,
-                                  const QString& order, const Selection& selection)
+                                  const QString& order, const Selection& selection, bool postedOnly = false)
 {
     data::QueryTemplate t{
         select,
@@ -78,10 +86,13 @@ data::SqlFragment headerStatement(const QString& select, const QString& table, c
         QStringLiteral("WHERE a.") + dateField + QStringLiteral(" >= :FechaIni"),
         QStringLiteral("AND a.") + dateField + QStringLiteral(" <= :FechaFin"),
         data::QueryTemplate::slot(QStringLiteral("cliente"), QStringLiteral("AND a.CDGOCLI = :Cliente")),
+        data::QueryTemplate::slot(QStringLiteral("contabilizada"), kPostedInvoice),
         QStringLiteral("ORDER BY ") + order};
     t.bind(QStringLiteral("FechaIni"), selection.from).bind(QStringLiteral("FechaFin"), selection.to);
     if (!selection.customer.trimmed().isEmpty())
         t.on(QStringLiteral("cliente"), {{QStringLiteral("Cliente"), selection.customer.trimmed()}});
+    if (postedOnly)
+        t.on(QStringLiteral("contabilizada"));
     return t.statement();
 }
 
@@ -185,10 +196,11 @@ Listing Remissions(data::Connection& year, const Selection& selection)
         for (Document& d : c.documents) {
             const QString key = QString(d.number).remove(u'-');
             store.executeRows(
-                QStringLiteral("SELECT F.FNTEFAC, F.PREFFAC, F.CBTEFAC, F.FECHFAC, F.SUBTFAC, F.VTIVFAC, F.VTDSFAC "
-                               "FROM TBLFACCB F WHERE F.NUMREMI = ? OR EXISTS (SELECT 1 FROM TBLFACIT I WHERE "
-                               "I.FNTEFAC = F.FNTEFAC AND I.PREFFAC = F.PREFFAC AND I.CBTEFAC = F.CBTEFAC AND "
-                               "I.NUMREMI = ?) ORDER BY F.FNTEFAC, F.PREFFAC, F.CBTEFAC"),
+                QStringLiteral("SELECT a.FNTEFAC, a.PREFFAC, a.CBTEFAC, a.FECHFAC, a.SUBTFAC, a.VTIVFAC, a.VTDSFAC "
+                               "FROM TBLFACCB a WHERE (a.NUMREMI = ? OR EXISTS (SELECT 1 FROM TBLFACIT I WHERE "
+                               "I.FNTEFAC = a.FNTEFAC AND I.PREFFAC = a.PREFFAC AND I.CBTEFAC = a.CBTEFAC AND "
+                               "I.NUMREMI = ?)) ") +
+                    kPostedInvoice + QStringLiteral(" ORDER BY a.FNTEFAC, a.PREFFAC, a.CBTEFAC"),
                 {key, key}, [&](const QSqlQuery& q) {
                     d.invoices.append({text(q, 0), text(q, 1), text(q, 2), q.value(3).toDate(), q.value(4).toDouble(),
                                        q.value(5).toDouble(), q.value(6).toDouble()});
@@ -232,7 +244,7 @@ Listing Invoices(data::Connection& year, const Selection& selection)
     const data::SqlFragment header = headerStatement(
         QStringLiteral("SELECT a.FNTEFAC, a.PREFFAC, a.CBTEFAC, a.FECHFAC, a.CDGOCLI, a.CDGORPV, a.ZONAFAC, C.NOMBCLI"),
         QStringLiteral("TBLFACCB"), QStringLiteral("FECHFAC"),
-        QStringLiteral("a.CDGOCLI, a.FNTEFAC, a.PREFFAC, a.CBTEFAC"), selection);
+        QStringLiteral("a.CDGOCLI, a.FNTEFAC, a.PREFFAC, a.CBTEFAC"), selection, true);
     store.executeRows(header.sql, header.values, [&](const QSqlQuery& q) {
         Document d;
         d.number = joined(text(q, 0), text(q, 1), text(q, 2));

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace order_window_test {
 

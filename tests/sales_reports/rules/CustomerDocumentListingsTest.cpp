@@ -87,6 +87,29 @@ TEST_P(CustomerDocumentListingsTest, OrdersAndInvoicesGroupByCustomerAndDocument
     EXPECT_DOUBLE_EQ(Invoices(store->connection(), march()).total, 1344.9);
 }
 
+TEST_P(CustomerDocumentListingsTest, AnInvoiceWhoseSaveNeverPostedItIsNotListedAsBilled)
+{
+    // An invoice of C2 made from the third remission, its lines stored and
+    // its confirmed save never completed: no voucher header.
+    store->insertRows(QStringLiteral("TBLFACCB"),
+                      {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "CDGORPV", "ZONAFAC", "SUBTFAC",
+                       "NUMREMI"},
+                      {{"F1", "01", "000006", QDate(2024, 3, 18), "C2", "V2", "Z2", 300.0, "RM01000003"}});
+    store->insertRows(QStringLiteral("TBLFACIT"),
+                      {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "CDGOINV", "DESCFAC", "CANSFAC",
+                       "VUVTFAC", "VTVTFAC"},
+                      {{"F1", "01", "000006", QDate(2024, 3, 18), "C2", "D4", "LIBRO", 3.0, 100.0, 300.0}});
+    EXPECT_DOUBLE_EQ(Invoices(store->connection(), march()).total, 1344.9);
+    EXPECT_EQ(shown(Invoices(store->connection(), march("C2"))).last(), QStringLiteral("TOTAL 111.90"));
+    EXPECT_EQ(shown(Remissions(store->connection(), march("C2"))).value(1), QStringLiteral(" RM-01-000003 08 V2 Z2 10.00"));
+    // Posted, it is billed.
+    store->insertRows(QStringLiteral("TBLKONDC"), {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT"},
+                      {{"F1", "01", "000006", QDate(2024, 3, 18)}});
+    EXPECT_EQ(shown(Invoices(store->connection(), march("C2"))).last(), QStringLiteral("TOTAL 411.90"));
+    EXPECT_EQ(shown(Remissions(store->connection(), march("C2"))).value(1),
+              QStringLiteral(" RM-01-000003 08 V2 Z2 10.00 fac F1-01-000006"));
+}
+
 TEST_P(CustomerDocumentListingsTest, RemissionsListTheirInvoicesAndThePendingOnlyWhatIsLeft)
 {
     // F1-01-000001 names the first remission in its header and the second

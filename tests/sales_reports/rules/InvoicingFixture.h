@@ -39,7 +39,7 @@ inline QString invoicingTables()
     return companyTables({"TBLFACCB", "TBLFACIT", "TBLFACAD", "TBLDEVCB", "TBLDEVIT", "TBLDEVAD", "TBLCLICB",
                           "TBLCLILC", "TBLPARLC", "TBLPARFT", "TBLIMPTO", "TBLINVCB", "TBLDPTCB", "TBLDPTIT",
                           "TBLREMCB", "TBLREMIT", "TBLPDCCB", "TBLPDCIT", "TBLRPVCB", "TBLINVLP", "TBLINVHB",
-                          "TBLKONTR", "TBLCLIFC", "TBLPARWH", "TBLPARMX"});
+                          "TBLKONTR", "TBLKONDC", "TBLCLIFC", "TBLPARWH", "TBLPARMX"});
 }
 
 // insert(table, fields, rows) appends rows to a table.
@@ -81,6 +81,13 @@ template <class Insert> void fillInvoicingRows(Insert&& insert)
             {"IN", "01", "000001", QDate(2024, 3, 10), "143501", "A1", 0.0, 10.0, "01"},
             {"IN", "01", "000002", QDate(2024, 3, 31), "143501", "C3", 0.0, 10.0, "01"},
             {"IN", "01", "000003", QDate(2024, 4, 2), "143502", "B2", 0.0, 10.0, "01"}});
+    // Every invoice below was posted: its voucher header.
+    insert("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "DESCDCT"},
+           {{"F1", "01", "000001", QDate(2024, 3, 5), "FACTURA DE VENTA"},
+            {"F1", "01", "000002", QDate(2024, 3, 10), "FACTURA DE VENTA"},
+            {"F1", "01", "000003", QDate(2024, 3, 12), "FACTURA DE VENTA"},
+            {"F1", "01", "000004", QDate(2024, 4, 2), "FACTURA DE VENTA"},
+            {"F1", "01", "000005", QDate(2024, 3, 15), "FACTURA DE VENTA"}});
     insert("TBLCLIFC", {"CDGOCLI", "TIDOMFC", "PREFMFC", "NUDOMFC", "VCTOMFC", "SALDO"},
            {{"C2", "F1", "01", "000002", QDate(2024, 4, 10), 11.9}});
     insert("TBLDPTCB", {"CDGODPT", "DESCDPT"}, {{"D1", "FERRETERIA"}, {"D2", "FAMILIAS"}, {"D3", "VACIO"}});

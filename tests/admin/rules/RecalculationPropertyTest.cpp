@@ -10,6 +10,10 @@
 
 #include "admin/rules/BalanceRecalculation.h"
 
+#include "platform/data/DataError.h"
+#include "sales/rules/InventoryInvoice.h"
+
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace recalculation_property_test {
@@ -145,5 +149,140 @@ TEST_P(RecalculationProperty, ADecemberOfPurchasesKeepsEveryFigureAndOneRunMends
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(RecalculationProperty);
+
+// The random year with two more documents among its own: an invoice that
+// writes its own customer order, posted and then annulled or deleted by the
+// session that made it (the order stays, pending again, with its number,
+// and the next order takes the next one); and an invoice whose confirmed
+// save was cut off inside its unit, as a kill leaves it (its lines stored,
+// nothing posted), then shown in a later session and saved again. The
+// recalculation gives every live figure back, orders and counters included.
+class RecalculationWithTakeBacks : public RecalculationProperty
+{
+protected:
+    void registerKinds() override
+    {
+        RecalculationProperty::registerKinds();
+        kinds.push_back({"factura con pedido propio anulada", 3, [this](int m) { ownOrderInvoiceTakenBack(m); }});
+        kinds.push_back({"factura grabada tras un corte", 3, [this](int m) { invoiceSavedAfterACut(m); }});
+    }
+
+    // A new invoice of one or two lines of what is in stock; false when
+    // nothing is.
+    bool enterInvoice(InventoryInvoice& invoice, int month, const QString& customer, const QDate& date)
+    {
+        invoice.params = invoicingParameters();
+        invoice.ordersSeries = 1;
+        invoice.NewDocument({{"FNTEFAC", "FV"},     {"PREFFAC", mm(month)}, {"CBTEFAC", "1"},
+                             {"CDGOCLI", customer}, {"FECHFAC", date},      {"VCTOMFC", date.addDays(30)},
+                             {"CDGORPV", "V1"},     {"ZONAFAC", "01"},      {"CDGOLIN", "01"},
+                             {"TIPOLIN", "02"}});
+        for (int i = 0, n = 1 + pick(2); i < n; ++i) {
+            const QString item = anyItem();
+            const QString warehouse = anyWarehouse();
+            const double units = onHand(item, warehouse, month).first;
+            if (units < 1)
+                continue;
+            const SalesOutcome saved =
+                invoice.SaveInvoiceLine({{"CDGOINV", item},
+                                         {"DESCFAC", "ARTICULO"},
+                                         {"CANSFAC", double(1 + pick(int(std::min(units, 4.0))))},
+                                         {"VUVTFAC", amount(200, 1500)},
+                                         {"PIVAFAC", 19.0},
+                                         {"CDGOIVA", "01"},
+                                         {"PDESFAC", pick(3) == 0 ? 10.0 : 0.0},
+                                         {"COSTFAC", unitCostOf(item, warehouse, month)},
+                                         {"BODEFAC", warehouse},
+                                         {"GRAVAME", "G"}},
+                                        contextFor(month));
+            if (!saved)
+                refused << QStringLiteral("linea de factura: ") + saved.messages.join(QLatin1Char('|'));
+        }
+        return !invoice.headerPending();
+    }
+
+    void ownOrderInvoiceTakenBack(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString customer = pick(2) ? QStringLiteral("C1") : QStringLiteral("C2");
+        const QDate date = dayIn(month);
+        InventoryInvoice invoice(&ts->connection());
+        invoice.autoOrder = true;
+        if (!enterInvoice(invoice, month, customer, date))
+            return;
+        const SalesOutcome posted = invoice.PostInvoice(context, centrePicker());
+        if (!posted) {
+            refused << QStringLiteral("factura: ") + posted.messages.join(QLatin1Char('|'));
+            invoice.Delete(context);
+            return;
+        }
+        documents.push_back({QStringLiteral("factura"), invoice.source(), invoice.prefix(), invoice.number(), date,
+                             customer});
+        const SalesOutcome undone = chance(0.7) ? invoice.Annul(context) : invoice.Delete(context);
+        EXPECT_TRUE(undone) << undone.messages.join(QLatin1Char('|')).toStdString();
+    }
+
+    void invoiceSavedAfterACut(int month)
+    {
+        const PostingContext context = contextFor(month);
+        const QString customer = pick(2) ? QStringLiteral("C1") : QStringLiteral("C2");
+        const QDate date = dayIn(month);
+        QString source, prefix, number;
+        {
+            InventoryInvoice invoice(&ts->connection());
+            invoice.autoOrder = chance(0.5);
+            if (!enterInvoice(invoice, month, customer, date))
+                return;
+            source = invoice.source(), prefix = invoice.prefix(), number = invoice.number();
+            // Cut off inside the save's unit: nothing of the posting stays.
+            const SalesOutcome cut = invoice.PostInvoice(context, centrePicker(), [] {
+                throw data::DataError(QStringLiteral("corte"));
+            });
+            ASSERT_FALSE(cut);
+        }
+        InventoryInvoice later(&ts->connection());
+        later.params = invoicingParameters();
+        ASSERT_TRUE(later.Open(source, prefix, number));
+        later.DocumentShown();
+        ASSERT_TRUE(later.documentOpen) << "an unposted invoice is still being entered";
+        const SalesOutcome posted = later.PostInvoice(context, centrePicker());
+        if (!posted) {
+            refused << QStringLiteral("factura: ") + posted.messages.join(QLatin1Char('|'));
+            later.Delete(context);
+            return;
+        }
+        documents.push_back({QStringLiteral("factura"), source, prefix, number, date, customer});
+        ++savedAfterACut;
+    }
+    int savedAfterACut = 0;
+};
+
+TEST_P(RecalculationWithTakeBacks, EveryRunGivesTheLiveFiguresBack)
+{
+    for (unsigned seed : seeds()) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        fresh();
+        savedAfterACut = 0;
+        postYear(seed);
+        const Snapshot live = snapshot();
+        // The year did annul own-order invoices and save cut-off ones.
+        {
+            QSqlQuery annulled = ts->store()->execute(
+                QStringLiteral("SELECT COUNT(*) FROM TBLFACCB F WHERE F.DETFAC = ? AND EXISTS "
+                               "(SELECT 1 FROM TBLPDCCB P WHERE P.NUMEPDC = F.PEDIPDC)"),
+                {kAnnulledMark});
+            ASSERT_TRUE(annulled.next());
+            EXPECT_GT(annulled.value(0).toInt(), 0);
+        }
+        EXPECT_GT(savedAfterACut, 0);
+        if (!runAndCompare(kRecalcWholeYear, live, "año completo"))
+            continue;
+        for (int period = 1; period <= kClosingMonth; ++period)
+            if (!runAndCompare(period, live, "periodo " + std::to_string(period)))
+                break;
+    }
+}
+
+ZAV_INSTANTIATE_ENGINE_SUITE(RecalculationWithTakeBacks);
 
 } // namespace recalculation_property_test

@@ -164,6 +164,10 @@ TEST_F(VatAndDianReports, DocumentHeadingsKeepTheirNumberAndDateWholeBesideWideA
             QStringLiteral("UPDATE %1 SET FNTEFAC = ?, PREFFAC = ?, CBTEFAC = ? || substr(CBTEFAC, 2)")
                 .arg(QLatin1String(table)),
             {QStringLiteral("08"), QStringLiteral("12"), QStringLiteral("1")});
+    // Their voucher headers with them: the listing shows posted invoices.
+    dm.AdsLocal()->store()->execute(
+        QStringLiteral("UPDATE TBLKONDC SET FNTEDCT = ?, PREFDCT = ?, CBTEDCT = ? || substr(CBTEDCT, 2)"),
+        {QStringLiteral("08"), QStringLiteral("12"), QStringLiteral("1")});
     dm.AdsLocal()->store()->execute(QStringLiteral("UPDATE TBLFACIT SET VUVTFAC = ?, VTVTFAC = ?, VTIVFAC = ?"),
                                     {2500000.0, 125000000.0, 23750000.0});
     TfrmPreview* preview = GroupedReport::Run(

@@ -167,6 +167,15 @@ void SetHeaderOrder(data::Table& headers, const QString& order, const PostingCon
 RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
                       const PostingContext& context, const AutomaticOrder* automatic = nullptr,
                       bool keepValue = false);
+// Saves the lines one acceptance of a purchase order's pending lines makes,
+// each as SaveLine saves it, as one unit: all of them or none. Every line is
+// checked before anything is written (a value, no amount past what a line
+// holds, the codes its account demands: the window asks for those first);
+// a refusal or a failure of any line leaves nothing of the others. The
+// lines get what was stored (value net of the discount, pair numbers);
+// then the price lists of their items, whose told rows are answered.
+RuleMessages SaveLines(StockDocument& document, data::Table& headers, QList<ReceiptLine>& lines,
+                       const PostingContext& context);
 // Deletes the line stored at the line's pair with its consumption-tax line,
 // taking back everything the save posted, as one unit; then re-prices the
 // deleted line's item and answers what the price lists told.

@@ -503,9 +503,11 @@ TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
     // invoice of March bills 2; a consignment of 2 units issued to the same
     // customer in March at a cost of 200 (an inflation adjustment of
     // consigned stock naming it moves nothing); a purchase order of March
-    // for 10 units at 100, of which a receipt takes 4; another receipt
-    // names an order line that is not there. Every month column is filled
-    // with what a past run might have left: the lines are worked out whole.
+    // for 10 units at 100, of which a receipt takes 4; one in dollars for 10
+    // units at 50 less 10 %, of which a liquidation takes 4 valued in pesos;
+    // another receipt names an order line that is not there. Every month
+    // column is filled with what a past run might have left: the lines are
+    // worked out whole.
     const QDate day(2024, 3, 10);
     ts->insertRows("TBLPDCCB", {"NUMEPDC", "CDGOCLI", "FECHPDC", "FLLEPDC"},
                    {{"000050", "C1", QDate(2024, 3, 2), QDate(2024, 3, 20)}, {"000051", "C1", day, day}});
@@ -515,7 +517,9 @@ TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
     QVariantList consigned{kGiven, "000051", "C1", "LOCAL", "0", 2.0, 100.0, "CONSIGNADO", 9.0, 9.0};
     QStringList purchaseFields{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "VUNIOCP", "SALDOU", "SALDOV"};
     QVariantList purchase{"000070", "S1", "LOCAL", "0", 10.0, 100.0, 9.0, 9.0};
-    ts->insertRows("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP"}, {{"000070", "S1", QDate(2024, 3, 2)}});
+    QVariantList dollars{"000071", "S1", "LOCAL", "0", 10.0, 50.0, 9.0, 9.0};
+    ts->insertRows("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP", "MONEOCP"},
+                   {{"000070", "S1", QDate(2024, 3, 2), "P"}, {"000071", "S1", QDate(2024, 3, 2), "D"}});
     for (int m = 1; m <= 12; ++m) {
         for (const char* stem : {"SANU", "MDBU", "MCRU"}) {
             orderFields << QString::fromLatin1(stem) + mm(m);
@@ -523,10 +527,12 @@ TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
             order << 9.0;
             consigned << 9.0;
             purchase << 9.0;
+            dollars << 9.0;
         }
     }
     ts->insertRows("TBLPDCIT", orderFields, {order, consigned});
-    ts->insertRows("TBLOCPIT", purchaseFields, {purchase});
+    ts->insertRows("TBLOCPIT", purchaseFields, {purchase, dollars});
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLOCPIT SET PODSOCP = 10 WHERE NUMEOCP = '000071'"));
     ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "PEDIPDC"},
                    {{"FV", "01", "000124", day, "C1", "000050"}});
     ts->insertRows("TBLFACIT",
@@ -547,10 +553,14 @@ TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
     adjustment.receiving = "01";
     adjustment.order = "000051";
     adjustment.orderParty = "C1";
+    Row liquidated = receipt;
+    liquidated.source = QStringLiteral("LI");
+    liquidated.debit = 840000;
+    liquidated.order = "000071";
     Row unknown = receipt;
     unknown.number = "000002";
     unknown.order = "000099";
-    insertLines(*ts, {issue, receipt, adjustment, unknown});
+    insertLines(*ts, {issue, receipt, adjustment, liquidated, unknown});
     ts->store()->executeUpdate(QStringLiteral("UPDATE TBLKONTR SET NUCJMVK = '0' WHERE NPEDMVI = '000051'"));
     const RepostOutcome outcome = repost(3);
     EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('|').toStdString();
@@ -564,6 +574,8 @@ TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
         << "issued on consignment at its cost";
     EXPECT_EQ(row(figures.arg("TBLOCPIT", "NUMEOCP"), {"000070"}), "0.00|0.00|0.00|4.00|400.00|6.00|600.00|6.00|600.00")
         << "pending in full from the order's month, less what is received";
+    EXPECT_EQ(row(figures.arg("TBLOCPIT", "NUMEOCP"), {"000071"}), "0.00|0.00|0.00|4.00|180.00|6.00|270.00|6.00|270.00")
+        << "in dollars, whatever the liquidation's pesos";
     EXPECT_EQ(outcome.logRows, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Log_recalculo"), 1);
     EXPECT_EQ(row("SELECT COMENTARIO FROM Log_recalculo"), "Historico No Existe TBLOCPIT Datos 000099 LOCAL")

@@ -282,16 +282,13 @@ QList<std::pair<QString, QString>> stockColumns()
     const QString boughtValue = QStringLiteral("CASE ") + origin +
                                 byOrigin(kGoodsReceiptOrigin, QStringLiteral("l.VRDBMVK")) +
                                 byOrigin(kReturnToSupplierOrigin, QStringLiteral("-l.VRCRMVK")) + QStringLiteral(" ELSE 0 END");
-    // A transfer moves stock at its value's size whatever its sign.
-    auto moved = [&](const char* column) -> QString {
-        return QStringLiteral("CASE ") + origin + byOrigin(kWarehouseTransferOrigin, QStringLiteral("ABS(l.%1)").arg(QLatin1String(column))) +
-               QStringLiteral(" ELSE l.") + QLatin1String(column) + QStringLiteral(" END");
-    };
+    // Every line, a transfer's too, moves stock at its value with its sign,
+    // as it posts the ledger.
     return {
         {QStringLiteral("UNDVEN"), soldUnits},           {QStringLiteral("VLRVEN"), soldValue},
         {QStringLiteral("UNDCMP"), boughtUnits},         {QStringLiteral("VLRCMP"), boughtValue},
-        {QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")}, {QStringLiteral("MDBV"), moved("VRDBMVK")},
-        {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")}, {QStringLiteral("MCRV"), moved("VRCRMVK")}};
+        {QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")}, {QStringLiteral("MDBV"), QStringLiteral("l.VRDBMVK")},
+        {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")}, {QStringLiteral("MCRV"), QStringLiteral("l.VRCRMVK")}};
 }
 
 QStringList stockSums()

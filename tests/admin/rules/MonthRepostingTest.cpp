@@ -424,6 +424,7 @@ TEST_P(RepostCases, StockFiguresByOrigin)
         QString year;      // UNDVEN|VLRVEN|UNDCMP|VLRCMP|SALDOU|SALDOV
         QString purchases; // CMP03 of the supplier
         bool accounted = true; // the voucher's accounting marked it (STATDCT)
+        bool historyRow = true; // the supplier has its history row already
     };
     auto line = [](const char* origin, double in, double out, double debit, double credit, double price, double vat) {
         Row r{"XX", "03", "000001", QDate(2024, 3, 10), kWarehouse, debit, credit, origin, "LOCAL"};
@@ -446,10 +447,17 @@ TEST_P(RepostCases, StockFiguresByOrigin)
          "0.00|0.00|0.00|0.00|10.00|1000.00", "1000.00"},
         {"goods receipt not accounted yet", line("11", 10, 0, 1000, 0, 0, 16),
          "0.00|0.00|10.00|1000.00|10.00|1000.00|0.00|0.00", "0.00|0.00|0.00|0.00|10.00|1000.00", "0.00", false},
+        // As the accounting makes it, the supplier's row of its account.
+        {"goods receipt of a supplier without its history row", line("11", 10, 0, 1000, 0, 0, 16),
+         "0.00|0.00|10.00|1000.00|10.00|1000.00|0.00|0.00", "0.00|0.00|0.00|0.00|10.00|1000.00", "1000.00", true,
+         false},
         {"return to the supplier of 1000 at VAT 16: an exit at its credit", line("47", 0, 5, 0, 1000, 0, 16),
          "0.00|0.00|-5.00|-1000.00|0.00|0.00|5.00|1000.00", "0.00|0.00|0.00|0.00|-5.00|-1000.00", "-1000.00"},
         {"a transfer moves no sold or bought figure", line("15", 0, 3, 0, 300, 99, 16),
          "0.00|0.00|0.00|0.00|0.00|0.00|3.00|300.00", "0.00|0.00|0.00|0.00|-3.00|-300.00", "0.00"},
+        {"a warehouse transfer's exit at a cost below zero moves its value with its sign",
+         line("10", 0, 2, 0, -880, 0, 0), "0.00|0.00|0.00|0.00|0.00|0.00|2.00|-880.00",
+         "0.00|0.00|0.00|0.00|-2.00|880.00", "0.00"},
     };
     const QString figures = QStringLiteral(
         "SELECT UNDVEN03, VLRVEN03, UNDCMP03, VLRCMP03, MDBU03, MDBV03, MCRU03, MCRV03 FROM %1 WHERE CDGOINV = 'LOCAL'");
@@ -459,7 +467,8 @@ TEST_P(RepostCases, StockFiguresByOrigin)
         fresh();
         ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT", "STATDCT"},
                        {{"XX", "03", "000001", QDate(2024, 3, 10), "S1", c.accounted ? "C" : ""}});
-        ts->insertRows("TBLPRVHI", {"CDGOCTA", "CDGOPRV"}, {{kSuppliers, "S1"}});
+        if (c.historyRow)
+            ts->insertRows("TBLPRVHI", {"CDGOCTA", "CDGOPRV"}, {{kSuppliers, "S1"}});
         insertLines(*ts, {c.line});
         repost(3);
         EXPECT_EQ(row(figures.arg("TBLINVHB")), c.stock) << c.name;

@@ -331,8 +331,9 @@ int OrderLineRebuild::PurchaseOrders()
             }
         } else if (!carried) {
             // Made by a receipt: ordered and received at once in its month, at
-            // the receipt's gross value. A receipt line deleted since gave its
-            // units back as still pending.
+            // the receipt's gross value, as both the month's debits and its
+            // credits. A receipt line deleted since gave its units back as
+            // still pending, at their value less the discount.
             const size_t k = size_t(made.month() - 1);
             double gross = l.stored.mdbV[k];
             for (const OrderMovement& m : l.moves)
@@ -343,6 +344,8 @@ int OrderLineRebuild::PurchaseOrders()
             gross = RoundToDecimals(gross, decimals);
             f.mdbU[k] += l.ordered;
             f.mdbV[k] += gross;
+            f.mcrU[k] += l.ordered;
+            f.mcrV[k] += gross;
             if (!l.creatorFound)
                 l.moves.push_back({made.month(), -l.ordered,
                                    -GoodsReceiptPosting::NetOfDiscount(gross, l.discount, decimals), false});

@@ -427,6 +427,12 @@ void AddAutomaticOrderLine(data::Connection& connection, const AutomaticOrder& a
     // The sequence names the order line a delete gives the units back to,
     // also when the item has several lines in the order.
     line.orderSequence = placed.sequence;
+    // Its totals follow its lines, as any order's do.
+    auto orders = OpenTable(connection, QStringLiteral("TBLOCPCB"));
+    if (orders->locate(QStringLiteral("NUMEOCP"), placed.order))
+        PurchaseOrders::WriteTotals(*orders,
+                                    PurchaseOrders::ComputeTotals(connection, placed.order, context.valueDecimals),
+                                    context);
 }
 
 void SetHeaderOrder(data::Table& headers, const QString& order, const PostingContext& context)

@@ -141,10 +141,11 @@ struct AutomaticOrder
 // Adds the line (value still gross: the order line keeps what was ordered
 // before the discount) to line.order, opening the order when the line has
 // none, inside the caller's unit: line.order and line.orderSequence get the
-// order and its line. Refused when the counter row is missing ("No Existe
-// histórico de consecutivo para Generar La orden de compra"), when the item
-// has its ten lines in the order, or when a row cannot be written: the
-// receipt line then is not written either.
+// order and its line, ordered and received in the month at once, and the
+// order's totals follow its lines. Refused when the counter row is missing
+// ("No Existe histórico de consecutivo para Generar La orden de compra"),
+// when the item has its ten lines in the order, or when a row cannot be
+// written: the receipt line then is not written either.
 void AddAutomaticOrderLine(data::Connection& connection, const AutomaticOrder& automatic, ReceiptLine& line,
                            const PostingContext& context);
 // NPEDMVI of the receipt's header, when still empty, := order (inside the

@@ -113,6 +113,8 @@ inline PostingContext contextFor(int month)
     c.user = QStringLiteral("ANA");
     c.valueDecimals = 2;
     c.quantityDecimals = 2;
+    c.primaryCurrency = QStringLiteral("P");
+    c.foreignDecimals = 2;
     c.year = QStringLiteral("2024");
     c.firstMonth = 1;
     return c;

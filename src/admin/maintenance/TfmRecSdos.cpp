@@ -151,6 +151,8 @@ void TfmRecSdos::btnOkClick()
     run.choice = period;
     run.valueDecimals = gParams.ValueDecimals;
     run.quantityDecimals = gParams.QuantityDecimals;
+    run.primaryCurrency = gParams.PrimaryCurrencyCode;
+    run.foreignDecimals = gParams.ForeignDecimals;
     run.sessionPeriodStart = gParams.PeriodStart;
     run.progress = [this](const RecalcProgress& p) { showProgress(p); };
 

@@ -199,6 +199,8 @@ RepostPeriod RecalcRun::periodOf(int period, bool closingAlone) const
     c.user = m_run.userName;
     c.valueDecimals = m_run.valueDecimals;
     c.quantityDecimals = m_run.quantityDecimals;
+    c.primaryCurrency = m_run.primaryCurrency;
+    c.foreignDecimals = m_run.foreignDecimals;
     c.year = QString::number(year);
     c.firstMonth = m_run.firstMonth;
     p.sessionYear = year;

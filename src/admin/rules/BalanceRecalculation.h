@@ -72,6 +72,10 @@ struct RecalculationRun
     // The amounts' decimals, for the re-posting's rounding.
     int valueDecimals = 2;
     int quantityDecimals = 2;
+    // The company's own currency: an order in another keeps its values in
+    // that currency, at its decimals.
+    QString primaryCurrency;
+    int foreignDecimals = 2;
     // Written on the headers the re-posting creates.
     QDate sessionPeriodStart;
     std::function<void(const RecalcProgress&)> progress;

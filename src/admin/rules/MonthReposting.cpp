@@ -282,16 +282,13 @@ QList<std::pair<QString, QString>> stockColumns()
     const QString boughtValue = QStringLiteral("CASE ") + origin +
                                 byOrigin(kGoodsReceiptOrigin, QStringLiteral("l.VRDBMVK")) +
                                 byOrigin(kReturnToSupplierOrigin, QStringLiteral("-l.VRCRMVK")) + QStringLiteral(" ELSE 0 END");
-    // A transfer moves stock at its value's size whatever its sign.
-    auto moved = [&](const char* column) -> QString {
-        return QStringLiteral("CASE ") + origin + byOrigin(kWarehouseTransferOrigin, QStringLiteral("ABS(l.%1)").arg(QLatin1String(column))) +
-               QStringLiteral(" ELSE l.") + QLatin1String(column) + QStringLiteral(" END");
-    };
+    // Every line, a transfer's too, moves stock at its value with its sign,
+    // as it posts the ledger.
     return {
         {QStringLiteral("UNDVEN"), soldUnits},           {QStringLiteral("VLRVEN"), soldValue},
         {QStringLiteral("UNDCMP"), boughtUnits},         {QStringLiteral("VLRCMP"), boughtValue},
-        {QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")}, {QStringLiteral("MDBV"), moved("VRDBMVK")},
-        {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")}, {QStringLiteral("MCRV"), moved("VRCRMVK")}};
+        {QStringLiteral("MDBU"), QStringLiteral("l.CANEMVI")}, {QStringLiteral("MDBV"), QStringLiteral("l.VRDBMVK")},
+        {QStringLiteral("MCRU"), QStringLiteral("l.CANSMVI")}, {QStringLiteral("MCRV"), QStringLiteral("l.VRCRMVK")}};
 }
 
 QStringList stockSums()
@@ -1688,10 +1685,10 @@ void MonthReposting::addSupplierPurchases()
     const QString purchases = store->schema(QStringLiteral("TBLPRVHI"))->view;
     const QString column = col(QStringLiteral("TBLPRVHI"), QStringLiteral("CMP") + mm(m_month));
     // A receipt adds to the purchases of its supplier (the one its header
-    // names, in the row of the supplier's own account) once its accounting
-    // marked it: the value of its lines with units and their consumption
-    // tax. A return accounted takes off the value of the goods it sends
-    // back.
+    // names, in the row of the supplier's own account, made when missing as
+    // the accounting makes it) once its accounting marked it: the value of
+    // its lines with units and their consumption tax. A return accounted
+    // takes off the value of the goods it sends back.
     Sql from;
     from << linesSource()
          << QStringLiteral(" l LEFT JOIN TBLKONCB la ON la.CDGOCTA = l.CDGOCTA JOIN TBLKONDC h ON "
@@ -1699,7 +1696,7 @@ void MonthReposting::addSupplierPurchases()
                            "ON p.CDGOPRV = h.CLPRDCT WHERE ")
          << periodFilter(QStringLiteral("l"));
     Sql condition;
-    condition << QStringLiteral(" AND h.STATDCT = ");
+    condition << QStringLiteral(" AND COALESCE(p.CDGOCTA, '') <> '' AND h.STATDCT = ");
     condition.bind(ReceiptAccounting::kStatisticsMark);
     condition << QStringLiteral(" AND ((l.ORITMVK = ") << quoted(kGoodsReceiptOrigin)
               << QStringLiteral(" AND l.CANEMVI > 0) OR (l.ORITMVK = ") << quoted(kReturnToSupplierOrigin)
@@ -1709,7 +1706,7 @@ void MonthReposting::addSupplierPurchases()
     const QStringList keys{QStringLiteral("CDGOPRV"), QStringLiteral("CDGOCTA")};
     sumIntoWork(QStringLiteral("TBLPRVHI"), keys, {QStringLiteral("h.CLPRDCT"), QStringLiteral("p.CDGOCTA")}, condition,
                 {value}, &from);
-    // A supplier without its row takes nothing.
+    insertMissingKeys(QStringLiteral("TBLPRVHI"), keys);
     const QString match = workMatch(purchases, keys);
     Sql s;
     s << QStringLiteral("UPDATE ") << purchases << QStringLiteral(" SET ") << column << QStringLiteral(" = ") << column

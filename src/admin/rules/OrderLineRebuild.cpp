@@ -11,6 +11,7 @@
 #include "platform/data/TableSchema.h"
 #include "inventory/rules/OrderLines.h"
 #include "purchasing/rules/GoodsReceiptPosting.h"
+#include "purchasing/rules/PurchaseOrders.h"
 #include "sales/rules/CustomerOrder.h"
 #include "sales/rules/SalesDocument.h"
 
@@ -159,6 +160,7 @@ int OrderLineRebuild::PurchaseOrders()
     const int year = m_context.year.toInt();
     const int first = std::clamp(m_context.firstMonth, 1, 12);
     const int decimals = m_context.valueDecimals;
+    const QString primary = m_context.primaryCurrency.trimmed();
     const QDate from(year, first, 1);
     const QDate to(year, 12, 31);
     const QStringList columns = OrderFigures::columns();
@@ -170,6 +172,9 @@ int OrderLineRebuild::PurchaseOrders()
         double ordered = 0, unit = 0, discount = 0;
         QString source, prefix, number;
         QDate made, orderDate;
+        // An order in another currency than the company's keeps what it
+        // waits for in that currency, at its decimals.
+        bool foreign = false;
         OrderFigures stored;
         std::vector<OrderMovement> moves;
         bool creatorFound = false;
@@ -187,7 +192,8 @@ int OrderLineRebuild::PurchaseOrders()
                              QStringLiteral("l.SEQUOCP"), QStringLiteral("l.CAPDOCP"), QStringLiteral("l.VUNIOCP"),
                              QStringLiteral("l.PODSOCP"), QStringLiteral("l.FNTEDCT"), QStringLiteral("l.PREFDCT"),
                              QStringLiteral("l.CBTEDCT"), QStringLiteral("l.FECHDCT"),
-                             QStringLiteral("(SELECT MIN(h.FECHOCP) FROM TBLOCPCB h WHERE h.NUMEOCP = l.NUMEOCP)")};
+                             QStringLiteral("(SELECT MIN(h.FECHOCP) FROM TBLOCPCB h WHERE h.NUMEOCP = l.NUMEOCP)"),
+                             QStringLiteral("(SELECT MIN(h.MONEOCP) FROM TBLOCPCB h WHERE h.NUMEOCP = l.NUMEOCP)")};
         for (const QString& c : columns)
             selected << QStringLiteral("l.") + schema->column(c);
         store->executeRows(
@@ -208,7 +214,9 @@ int OrderLineRebuild::PurchaseOrders()
                 l.number = row.value(9).toString().trimmed();
                 l.made = row.value(10).toDate();
                 l.orderDate = row.value(11).toDate();
-                l.stored.read(row, 12);
+                const QString currency = row.value(12).toString().trimmed();
+                l.foreign = !primary.isEmpty() && !currency.isEmpty() && currency != primary;
+                l.stored.read(row, 13);
                 const QString key = l.order + QLatin1Char('|') + l.item;
                 byKey[key + QLatin1Char('|') + l.sequence] = lines.size();
                 firstOfItem.try_emplace(key, lines.size());
@@ -270,7 +278,12 @@ int OrderLineRebuild::PurchaseOrders()
                 // is held.
                 m.debit = origin == kReturnToSupplierOrigin;
                 m.units = receipt ? row.value(5).toDouble() : row.value(6).toDouble();
-                m.value = receipt ? row.value(7).toDouble() : row.value(8).toDouble();
+                // The document's value is in the company's currency; an order
+                // in another moves the units at its own unit value less its
+                // discount, as the receipt and the return post it.
+                m.value = line.foreign ? PurchaseOrders::OrderCurrencyValue(m.units, line.unit, line.discount,
+                                                                            m_context.foreignDecimals)
+                                       : receipt ? row.value(7).toDouble() : row.value(8).toDouble();
                 line.moves.push_back(m);
             },
             QStringLiteral("TBLKONTR"));
@@ -278,6 +291,7 @@ int OrderLineRebuild::PurchaseOrders()
     }
 
     for (Line& l : lines) {
+        const int places = l.foreign ? m_context.foreignDecimals : decimals;
         OrderFigures f;
         // The months before the year's first are the year's own.
         for (int k = 0; k + 1 < first; ++k) {
@@ -300,7 +314,7 @@ int OrderLineRebuild::PurchaseOrders()
         if (!carried && !byReceipt) {
             // Ordered in the orders window: pending in full from the order's
             // month, at its value less the line's discount.
-            const double value = GoodsReceiptPosting::NetOfDiscount(l.ordered * l.unit, l.discount, decimals);
+            const double value = GoodsReceiptPosting::NetOfDiscount(l.ordered * l.unit, l.discount, places);
             for (int k = std::max(made.month(), first) - 1; k < 13; ++k) {
                 pendingU[size_t(k)] = l.ordered;
                 pendingV[size_t(k)] = value;
@@ -317,8 +331,9 @@ int OrderLineRebuild::PurchaseOrders()
             }
         } else if (!carried) {
             // Made by a receipt: ordered and received at once in its month, at
-            // the receipt's gross value. A receipt line deleted since gave its
-            // units back as still pending.
+            // the receipt's gross value, as both the month's debits and its
+            // credits. A receipt line deleted since gave its units back as
+            // still pending, at their value less the discount.
             const size_t k = size_t(made.month() - 1);
             double gross = l.stored.mdbV[k];
             for (const OrderMovement& m : l.moves)
@@ -329,6 +344,8 @@ int OrderLineRebuild::PurchaseOrders()
             gross = RoundToDecimals(gross, decimals);
             f.mdbU[k] += l.ordered;
             f.mdbV[k] += gross;
+            f.mcrU[k] += l.ordered;
+            f.mcrV[k] += gross;
             if (!l.creatorFound)
                 l.moves.push_back({made.month(), -l.ordered,
                                    -GoodsReceiptPosting::NetOfDiscount(gross, l.discount, decimals), false});
@@ -346,13 +363,13 @@ int OrderLineRebuild::PurchaseOrders()
         }
         for (int k = first - 1; k < 13; ++k) {
             f.openU[size_t(k)] = RoundToDecimals(baseU + pendingU[size_t(k)], m_context.quantityDecimals);
-            f.openV[size_t(k)] = RoundToDecimals(baseV + pendingV[size_t(k)], decimals);
+            f.openV[size_t(k)] = RoundToDecimals(baseV + pendingV[size_t(k)], places);
         }
         for (size_t k = 0; k < 12; ++k) {
             f.mdbU[k] = RoundToDecimals(f.mdbU[k], m_context.quantityDecimals);
             f.mcrU[k] = RoundToDecimals(f.mcrU[k], m_context.quantityDecimals);
-            f.mdbV[k] = RoundToDecimals(f.mdbV[k], decimals);
-            f.mcrV[k] = RoundToDecimals(f.mcrV[k], decimals);
+            f.mdbV[k] = RoundToDecimals(f.mdbV[k], places);
+            f.mcrV[k] = RoundToDecimals(f.mcrV[k], places);
         }
         writeIfChanged(*store, QStringLiteral("TBLOCPIT"), l.recno, l.stored, f);
     }

@@ -10,11 +10,15 @@
 // line's discount; a line carried from an earlier year keeps the opening of
 // the year's first month. Made by a goods receipt typed without an order, it
 // is ordered and received at once: the receipt's month takes its units and
-// gross value as debits, and nothing of it is pending. Then each receipt
+// gross value as debits and as credits, and nothing of it is pending. Then each receipt
 // against it is a credit of the receipt's month (units and the value
 // received) and each return to the supplier a debit (units and the value
 // returned), both moving what is pending; the deleted receipt of a line
 // made by a receipt gives its units back as pending, as its delete posted.
+// An order in another currency than the company's keeps its values in that
+// currency, at its decimals: what is pending, and what each receipt and
+// return moves (its units at the line's unit value less its discount, not
+// the document's value in the company's currency).
 //
 // A customer-order line is what the customer still expects: the order
 // puts its units and their value (with discount and VAT) in its month, a

@@ -110,7 +110,10 @@ void StockTransfer::postStock(const StockLine& row, bool exitSide, bool global, 
 {
     const bool insert = sign == PostingSign::Add;
     const double q = exitSide ? row.quantityOut : row.quantityIn;
-    const double v = std::abs(row.value());
+    // The value moves with its sign, as the row posts it to the ledger: a
+    // transfer at an average cost below zero takes its negative value out
+    // of the origin and into the destination, as an exit does.
+    const double v = exitSide ? row.credit : row.debit;
     const QString warehouse = exitSide ? row.giving : row.receiving;
     auto post = [&](const QString& tableName, const QString& keyFields, const QVariantList& key,
                     const QString& costColumn) {

@@ -273,8 +273,13 @@ ReceiptOrderLine AddToPurchaseOrder(data::Connection& connectionRef, data::Table
             set(QStringLiteral("MDBV") + month, value);
         }
         if (terms.received) {
-            // Ordered and received at once: every later opening and the
-            // year-end balance stay 0.
+            // Ordered and received at once: the month takes the units and
+            // value ordered as received too, so every later opening and the
+            // year-end balance stay 0 as the month's columns give them.
+            if (!context.inClosingPeriod()) {
+                set(QStringLiteral("MCRU") + month, typed.quantity);
+                set(QStringLiteral("MCRV") + month, value);
+            }
             if (typed.quantity > 0)
                 set(QStringLiteral("VUNIOCP"), RoundToDecimals(typed.value / typed.quantity, context.valueDecimals));
             set(QStringLiteral("PIVAOCP"), terms.vatPercent);

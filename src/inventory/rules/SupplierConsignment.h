@@ -111,8 +111,9 @@ struct ReceiptOrderLine
 };
 // How the order line is born. A consignment's keeps the units it holds in
 // its balances, month by month. A direct goods receipt's own order is
-// received whole as it is written: its balances are born 0, nothing of it
-// pending, and it carries the line's unit value (the gross value over the
+// received whole as it is written: the month's columns take what is ordered
+// and received alike, its balances are born 0, nothing of it pending, and
+// it carries the line's unit value (the gross value over the
 // units), VAT and discount, and a new order's currency at rate 1.
 struct OrderLineTerms
 {

@@ -1086,50 +1086,80 @@ void TfmEntradaOrdc::spbOrdenClick()
 void TfmEntradaOrdc::InsertReceiptLine()
 {
     FLinesFromOrder = true;
-    const QList<ReceiptOrderLines::GridLine> lines = ReceiptOrderLines::LinesOfGrid(
+    const QList<ReceiptOrderLines::GridLine> grid = ReceiptOrderLines::LinesOfGrid(
         FItemsOrden->rows(), FValueDecimals,
         gParams.DecimalSeparator.isNull() ? QLatin1Char('.') : gParams.DecimalSeparator);
-    for (const ReceiptOrderLines::GridLine& l : lines) {
-        try {
-            tblDetalle->insert();
-            auto set = [this](const char* name, const QVariant& value) {
-                tblDetalle->fieldByName(QString::fromLatin1(name))->setValue(value);
-            };
-            // The item's rules run (description, account, consumption tax);
-            // the grid's VAT wins over the item's.
-            set("BODEMVI", l.warehouse);
-            set("CDGOINT", l.item);
-            set("NPEDMVI", l.order);
-            set("NUCJMVK", l.sequence);
-            set("CANEMVI", l.units);
-            set("VRDBMVK", l.value);
-            set("PDSCMVI", l.discountPercent);
-            set("PIVAMVI", l.vatPercent);
-            tblDetalle->post();
-        } catch (...) {
-            // A refusal was told where it was raised; any other failure is
-            // told here. The lines saved so far stay, and lines can still be
-            // typed.
-            QString failure;
-            try {
-                throw;
-            } catch (const data::OperationAborted&) {
-            } catch (const SilentAbort&) {
-            } catch (const data::DataError& e) {
-                failure = e.message();
-            } catch (const std::exception& e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            if (tblDetalle->isEditing())
-                tblDetalle->cancel();
-            if (!failure.isEmpty())
-                Dialogs::error(ReceiptOrderLines::kInsertFailure + QLatin1Char('\n') + failure);
-            UpdateControlStates();
-            return;
-        }
+    const PostingContext context = SessionPostingContext();
+    // What the receipt gives every line: its voucher and date, the supplier
+    // with its NIT and name.
+    GoodsReceiptPosting::ReceiptLine receipt;
+    receipt.stock.source = tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString();
+    receipt.stock.prefix = tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString();
+    receipt.stock.number = tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString();
+    receipt.stock.date = tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate();
+    receipt.stock.timeKey = MakeTimeKey();
+    receipt.stock.user = gParams.UserName;
+    receipt.supplier = tblMaestro->fieldByName(kReceiptSupplier)->asString().trimmed();
+    if (tblProveedor->findKey({receipt.supplier})) {
+        receipt.stock.thirdParty = tblProveedor->fieldByName(QStringLiteral("NUIDMPR"))->asString().trimmed();
+        receipt.stock.thirdPartyName = tblProveedor->fieldByName(QStringLiteral("NOMBPRV"))->asString();
     }
+    auto refused = [this](const QString& failure) {
+        if (!failure.isEmpty())
+            Dialogs::error(ReceiptOrderLines::kInsertFailure + QLatin1Char('\n') + failure);
+        // Nothing of the order's lines was written: lines can still be
+        // typed.
+        tblMaestro->refresh();
+        refreshLines(0);
+        UpdateControlStates();
+    };
+    // The lines are completed (the codes their accounts demand asked for
+    // here, before anything is written), then saved as one unit: a kill or
+    // a refusal leaves all of them or none.
+    QList<GoodsReceiptPosting::ReceiptLine> lines;
+    RuleMessages told;
+    try {
+        auto lookUp = [this](GoodsReceiptPosting::MissingCode missing) { return LookUpMissingCode(missing); };
+        for (const ReceiptOrderLines::GridLine& g : grid) {
+            GoodsReceiptPosting::ReceiptLine line = ReceiptOrderLines::ReceiptLineOf(*m_rules, g, receipt);
+            if (!GoodsReceiptPosting::CompleteRequiredCodes(
+                    *m_rules, line, [](const QString& message) { Dialogs::error(message); }, lookUp)) {
+                refused({});
+                return;
+            }
+            lines << line;
+        }
+        // The receipt's header is written through a table of the unit's
+        // own, so the window follows only what was committed.
+        data::Table headers(tblMaestro->connection());
+        SetUpVoucherTable(headers, VoucherTable::Headers);
+        headers.open();
+        if (!headers.locate(QStringLiteral("FNTEDCT;PREFDCT;CBTEDCT"),
+                            QVariantList{receipt.stock.source, receipt.stock.prefix, receipt.stock.number}))
+            throw data::DataError(QStringLiteral("El documento no existe"));
+        told = GoodsReceiptPosting::SaveLines(*m_rules, headers, lines, context);
+    } catch (const RuleError& e) {
+        refused(e.texts().join(QLatin1Char('\n')));
+        return;
+    } catch (const data::OperationAborted&) {
+        refused({});
+        return;
+    } catch (const SilentAbort& e) {
+        refused(MessagesOf(e).isEmpty() ? QString() : MessagesOf(e).first().text);
+        return;
+    } catch (const data::DataError& e) {
+        refused(e.message());
+        return;
+    }
+    for (const GoodsReceiptPosting::ReceiptLine& line : std::as_const(lines))
+        FVatTotal += line.stock.debit * line.vatPercent / 100.0;
+    FHasLines = FHasLines || !lines.isEmpty();
     FOrderLinesInserted = true;
+    tblMaestro->refresh();
+    refreshLines(0);
+    ShowRuleMessages(told);
     UpdateControlStates();
+    dtsMaestroDataChange();
 }
 
 // ---------------------------------------------------------------------------

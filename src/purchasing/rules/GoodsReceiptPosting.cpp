@@ -1,5 +1,6 @@
 #include "purchasing/rules/GoodsReceiptPosting.h"
 
+#include "frame/core/RuleError.h"
 #include "frame/posting/BalanceHelpers.h"
 #include "frame/posting/InventoryPosting.h"
 #include "frame/posting/LinePairs.h"
@@ -16,6 +17,7 @@
 #include "purchasing/rules/PurchaseOrders.h"
 #include "purchasing/rules/ReceiptRows_p.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace zav::GoodsReceiptPosting {
@@ -425,6 +427,12 @@ void AddAutomaticOrderLine(data::Connection& connection, const AutomaticOrder& a
     // The sequence names the order line a delete gives the units back to,
     // also when the item has several lines in the order.
     line.orderSequence = placed.sequence;
+    // Its totals follow its lines, as any order's do.
+    auto orders = OpenTable(connection, QStringLiteral("TBLOCPCB"));
+    if (orders->locate(QStringLiteral("NUMEOCP"), placed.order))
+        PurchaseOrders::WriteTotals(*orders,
+                                    PurchaseOrders::ComputeTotals(connection, placed.order, context.valueDecimals),
+                                    context);
 }
 
 void SetHeaderOrder(data::Table& headers, const QString& order, const PostingContext& context)
@@ -434,6 +442,54 @@ void SetHeaderOrder(data::Table& headers, const QString& order, const PostingCon
     EditRow(headers, context, kTotalsFailure, true,
             [&] { headers.fieldByName(QStringLiteral("NPEDMVI"))->setAsString(order.trimmed()); });
 }
+
+namespace {
+
+// What a saved line writes, inside the caller's unit: its order line (the
+// automatic order's, or the balances of the order line it receives), its
+// postings, the row, its consumption-tax line and the header's totals. The
+// line's value is already net of its discount; gross is what was typed.
+void writeLine(StockDocument& document, data::Table& headers, ReceiptLine& line, double gross,
+               const QString& typedOrder, const QString& typedSequence, const AutomaticOrder* automatic,
+               bool globalCost, const PostingContext& context)
+{
+    data::Connection& connection = *document.connection();
+    line.stock.pair = NextLinePairNumber(connection, line.stock.source, line.stock.prefix, line.stock.number);
+    if (automatic) {
+        // A rerun of the unit starts from the order as typed; a line
+        // without one joins the receipt's.
+        line.order = typedOrder.trimmed().isEmpty()
+                         ? headers.fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed()
+                         : typedOrder;
+        line.orderSequence = typedSequence;
+        // The order line keeps the value ordered, before the discount.
+        ReceiptLine ordered = line;
+        ordered.stock.debit = gross;
+        AddAutomaticOrderLine(connection, *automatic, ordered, context);
+        line.order = ordered.order;
+        line.orderSequence = ordered.orderSequence;
+    } else {
+        UpdateOrderBalances(connection, line, PostingSign::Add, context);
+    }
+    PostLine(document, line, PostingSign::Add, context);
+    UpdateItemOnOrder(connection, line, PostingSign::Add);
+    UpdateLastPurchaseCost(connection, line, globalCost, context);
+    auto lines = OpenTable(connection, kLines);
+    lines->append();
+    try {
+        WriteReceiptLine(*lines, line);
+        lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
+        lines->post();
+    } catch (...) {
+        lines->cancel();
+        throw;
+    }
+    WriteConsumptionTaxLine(document, line, globalCost, context);
+    UpdateHeaderTotals(connection, headers, context);
+    SetHeaderOrder(headers, line.order, context);
+}
+
+} // namespace
 
 RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
                       const PostingContext& context, const AutomaticOrder* automatic, bool keepValue)
@@ -450,39 +506,8 @@ RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine
     const QString typedSequence = line.orderSequence;
     try {
         data::UnitOfWork::run(*connection.store(), [&] {
-            line.stock.pair = NextLinePairNumber(connection, line.stock.source, line.stock.prefix, line.stock.number);
-            if (automatic) {
-                // A rerun of the unit starts from the order as typed; a line
-                // without one joins the receipt's.
-                line.order = typedOrder.trimmed().isEmpty()
-                                 ? headers.fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed()
-                                 : typedOrder;
-                line.orderSequence = typedSequence;
-                // The order line keeps the value ordered, before the discount.
-                ReceiptLine ordered = line;
-                ordered.stock.debit = gross;
-                AddAutomaticOrderLine(connection, *automatic, ordered, context);
-                line.order = ordered.order;
-                line.orderSequence = ordered.orderSequence;
-            } else {
-                UpdateOrderBalances(connection, line, PostingSign::Add, context);
-            }
-            PostLine(document, line, PostingSign::Add, context);
-            UpdateItemOnOrder(connection, line, PostingSign::Add);
-            UpdateLastPurchaseCost(connection, line, item.globalCost, context);
-            auto lines = OpenTable(connection, kLines);
-            lines->append();
-            try {
-                WriteReceiptLine(*lines, line);
-                lines->fieldByName(QStringLiteral("FCORMVK"))->setAsDate(QDate::currentDate());
-                lines->post();
-            } catch (...) {
-                lines->cancel();
-                throw;
-            }
-            WriteConsumptionTaxLine(document, line, item.globalCost, context);
-            UpdateHeaderTotals(connection, headers, context);
-            SetHeaderOrder(headers, line.order, context);
+            writeLine(document, headers, line, gross, typedOrder, typedSequence, automatic, item.globalCost,
+                      context);
         });
     } catch (...) {
         line.stock.debit = gross;
@@ -491,6 +516,51 @@ RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine
         throw;
     }
     return document.UpdateItemPriceLists(line.stock.item, line.stock.account, item.globalCost, context);
+}
+
+RuleMessages SaveLines(StockDocument& document, data::Table& headers, QList<ReceiptLine>& lines,
+                       const PostingContext& context)
+{
+    // Every check that can refuse runs before the first line is written.
+    QList<bool> globalCost;
+    for (const ReceiptLine& line : std::as_const(lines)) {
+        QString refusal = ValueError(line);
+        if (refusal.isEmpty()) {
+            const MissingCode missing = FirstMissingCode(document, line);
+            if (missing != MissingCode::None)
+                refusal = MissingCodeMessage(missing, line.stock.account);
+        }
+        if (!refusal.isEmpty())
+            throw RuleError(refusal);
+        globalCost << document.FindItem(line.stock.item).globalCost;
+    }
+    const QList<ReceiptLine> typed = lines;
+    QList<ReceiptLine> saved;
+    data::UnitOfWork::run(*document.connection()->store(), [&] {
+        // Each run starts from the lines as typed.
+        saved = typed;
+        for (qsizetype i = 0; i < saved.size(); ++i) {
+            ReceiptLine& line = saved[i];
+            const double gross = line.stock.debit;
+            line.stock.debit = NetOfDiscount(gross, line.discountPercent, context.valueDecimals);
+            line.stock.origin = QStringLiteral("11");
+            writeLine(document, headers, line, gross, line.order, line.orderSequence, nullptr, globalCost.at(i),
+                      context);
+        }
+    });
+    lines = saved;
+    // The price lists follow the costs the unit left, each item once.
+    RuleMessages told;
+    QSet<QString> priced;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const StockLine& stock = lines.at(i).stock;
+        const QString key = stock.item.trimmed() + QLatin1Char('|') + stock.account.trimmed();
+        if (priced.contains(key))
+            continue;
+        priced.insert(key);
+        told << document.UpdateItemPriceLists(stock.item, stock.account, globalCost.at(i), context);
+    }
+    return told;
 }
 
 RuleMessages DeleteLine(StockDocument& document, data::Table& headers, const ReceiptLine& line,

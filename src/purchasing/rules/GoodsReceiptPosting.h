@@ -141,10 +141,11 @@ struct AutomaticOrder
 // Adds the line (value still gross: the order line keeps what was ordered
 // before the discount) to line.order, opening the order when the line has
 // none, inside the caller's unit: line.order and line.orderSequence get the
-// order and its line. Refused when the counter row is missing ("No Existe
-// histórico de consecutivo para Generar La orden de compra"), when the item
-// has its ten lines in the order, or when a row cannot be written: the
-// receipt line then is not written either.
+// order and its line, ordered and received in the month at once, and the
+// order's totals follow its lines. Refused when the counter row is missing
+// ("No Existe histórico de consecutivo para Generar La orden de compra"),
+// when the item has its ten lines in the order, or when a row cannot be
+// written: the receipt line then is not written either.
 void AddAutomaticOrderLine(data::Connection& connection, const AutomaticOrder& automatic, ReceiptLine& line,
                            const PostingContext& context);
 // NPEDMVI of the receipt's header, when still empty, := order (inside the
@@ -167,6 +168,15 @@ void SetHeaderOrder(data::Table& headers, const QString& order, const PostingCon
 RuleMessages SaveLine(StockDocument& document, data::Table& headers, ReceiptLine& line,
                       const PostingContext& context, const AutomaticOrder* automatic = nullptr,
                       bool keepValue = false);
+// Saves the lines one acceptance of a purchase order's pending lines makes,
+// each as SaveLine saves it, as one unit: all of them or none. Every line is
+// checked before anything is written (a value, no amount past what a line
+// holds, the codes its account demands: the window asks for those first);
+// a refusal or a failure of any line leaves nothing of the others. The
+// lines get what was stored (value net of the discount, pair numbers);
+// then the price lists of their items, whose told rows are answered.
+RuleMessages SaveLines(StockDocument& document, data::Table& headers, QList<ReceiptLine>& lines,
+                       const PostingContext& context);
 // Deletes the line stored at the line's pair with its consumption-tax line,
 // taking back everything the save posted, as one unit; then re-prices the
 // deleted line's item and answers what the price lists told.

@@ -245,9 +245,13 @@ double PendingValueMoved(data::Connection& connection, const data::Dataset& orde
         return lineValue;
     // The document's value is in the company's currency: the order keeps
     // what it waits for in its own, at its unit value less its discount.
-    const double unit = orderLine.fieldByName(QStringLiteral("VUNIOCP"))->asFloat();
-    const double discount = orderLine.fieldByName(QStringLiteral("PODSOCP"))->asFloat();
-    return roundTo(units * unit * (1.0 - discount / 100.0), context.foreignDecimals);
+    return OrderCurrencyValue(units, orderLine.fieldByName(QStringLiteral("VUNIOCP"))->asFloat(),
+                              orderLine.fieldByName(QStringLiteral("PODSOCP"))->asFloat(), context.foreignDecimals);
+}
+
+double OrderCurrencyValue(double units, double unitValue, double discountPercent, int decimals)
+{
+    return roundTo(units * unitValue * (1.0 - discountPercent / 100.0), decimals);
 }
 
 void MoveRequiredDate(data::Connection& connection, const QString& order, const QDate& required,

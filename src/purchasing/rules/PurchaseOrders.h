@@ -149,6 +149,12 @@ void MoveOnOrder(data::Connection& connection, const QString& item, const QStrin
 double PendingValueMoved(data::Connection& connection, const data::Dataset& orderLine, double units,
                          double lineValue, const PostingContext& context);
 
+// What units at an order line's unit value less its discount come to,
+// rounded to decimals: the value an order in another currency than the
+// company's moves in its own currency (PendingValueMoved, and the
+// recalculation that rebuilds its lines).
+double OrderCurrencyValue(double units, double unitValue, double discountPercent, int decimals);
+
 // A saved order whose required date changes: each line whose date differs
 // takes the new one, and its ordered units leave the old date's months for
 // the new date's.

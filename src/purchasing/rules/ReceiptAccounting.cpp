@@ -342,22 +342,27 @@ void UpdateSupplierStatistics(data::Connection& connection, data::Table& headers
                 add("NFA3MPR", one);
             });
         }
-        const int month = context.month.trimmed().toInt();
-        if (month >= 1 && month <= 12) {
-            auto history = OpenTable(connection, QStringLiteral("TBLPRVHI"));
-            if (history->locate(QStringLiteral("CDGOPRV;CDGOCTA"), QVariantList{supplier, account})) {
-                const QString column = QStringLiteral("CMP%1").arg(month, 2, 10, QLatin1Char('0'));
-                EditRow(*history, context, QStringLiteral("Error Actualizando Histórico"), true, [&] {
-                    history->fieldByName(column)->setAsFloat(FieldNumber(*history, column.toLatin1().constData()) +
-                                                             (adding ? amount : -amount));
-                });
-            }
-        }
+        AddSupplierPurchases(connection, supplier, account, adding ? amount : -amount, context);
         if (!headerGoes)
             EditRow(headers, context, GoodsReceiptPosting::kTotalsFailure, true, [&] {
                 headers.fieldByName(QStringLiteral("STATDCT"))->setAsString(adding ? kStatisticsMark : QString());
             });
     });
+}
+
+void AddSupplierPurchases(data::Connection& connection, const QString& supplier, const QString& account,
+                          double amount, const PostingContext& context)
+{
+    const int month = context.month.trimmed().toInt();
+    if (month < 1 || month > 12 || supplier.trimmed().isEmpty() || account.trimmed().isEmpty())
+        return;
+    // The supplier's history row of its account is made when it has none
+    // yet: a first purchase is accounted before its payable writes the row,
+    // and its figure must not be lost.
+    auto history = OpenTable(connection, QStringLiteral("TBLPRVHI"));
+    PostDocumentFields(*history, QStringLiteral("CDGOPRV;CDGOCTA"), QVariantList{supplier.trimmed(), account.trimmed()},
+                       2, {QStringLiteral("CMP%1").arg(month, 2, 10, QLatin1Char('0'))}, QStringLiteral("+"),
+                       {amount}, true, context);
 }
 
 void UpdateOrderTotals(data::Connection& connection, const QString& order, double receiptValue, double otherDebits,

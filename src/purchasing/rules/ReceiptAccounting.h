@@ -196,6 +196,11 @@ double PurchaseValue(data::Connection& connection, const Voucher& voucher);
 // header is not written).
 void UpdateSupplierStatistics(data::Connection& connection, data::Table& headers, PostingSign sign, double amount,
                               const PostingContext& context, bool headerGoes = false);
+// Adds amount (below zero: takes it off) to the supplier's purchases of
+// the context's month (CMPmm) in its history row of account, made when it
+// is missing; nothing in the closing period or without an account.
+void AddSupplierPurchases(data::Connection& connection, const QString& supplier, const QString& account,
+                          double amount, const PostingContext& context);
 // The order received, when found and still without an exchange rate,
 // takes the receipt's value, its other debits as VAT and the primary
 // currency. One unit.

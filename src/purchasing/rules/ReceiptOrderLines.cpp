@@ -1,11 +1,13 @@
 #include "purchasing/rules/ReceiptOrderLines.h"
 
+#include "frame/core/RuleError.h"
 #include "frame/core/ZavUtils.h"
 #include "frame/posting/PostingContext.h"
 #include "inventory/rules/StockDocument.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "purchasing/rules/PurchaseOrders.h"
 
 #include <cmath>
 
@@ -259,6 +261,30 @@ QList<GridLine> LinesOfGrid(const QList<GridRow>& rows, int valueDecimals, QChar
         lines << l;
     }
     return lines;
+}
+
+GoodsReceiptPosting::ReceiptLine ReceiptLineOf(StockDocument& document, const GridLine& line,
+                                               const GoodsReceiptPosting::ReceiptLine& receipt)
+{
+    QString error;
+    const GoodsReceiptPosting::ReceiptItem item = GoodsReceiptPosting::FindReceiptItem(document, line.item, &error);
+    if (item.code.isEmpty())
+        throw RuleError(error.isEmpty() ? PurchaseOrders::kItemMissingMessage : error);
+    GoodsReceiptPosting::ReceiptLine l = receipt;
+    l.stock.item = item.code;
+    l.stock.description = item.name;
+    l.stock.account = item.AccountIn(document, line.warehouse);
+    l.stock.receiving = line.warehouse.trimmed();
+    l.stock.quantityIn = line.units;
+    l.stock.debit = line.value;
+    l.stock.origin = QStringLiteral("11");
+    l.order = line.order.trimmed();
+    l.orderSequence = line.sequence.trimmed();
+    // The grid's VAT wins over the item's.
+    l.vatPercent = line.vatPercent;
+    l.discountPercent = line.discountPercent;
+    l.consumptionTax = line.units * item.consumptionTaxPerUnit;
+    return l;
 }
 
 } // namespace zav::ReceiptOrderLines

@@ -138,6 +138,14 @@ struct GridLine
     QString warehouse;
 };
 QList<GridLine> LinesOfGrid(const QList<GridRow>& rows, int valueDecimals, QChar decimalSeparator);
+// The receipt line a line of the accepted grid becomes, completed as a
+// typed line is: the item's name and its account in the line's warehouse,
+// its consumption tax for the units, the order's line, units, gross value,
+// discount and VAT; the voucher, its date, the supplier with its NIT and
+// name, the time key and the user from receipt. Refused (RuleError) when
+// the item cannot be received.
+GoodsReceiptPosting::ReceiptLine ReceiptLineOf(StockDocument& document, const GridLine& line,
+                                               const GoodsReceiptPosting::ReceiptLine& receipt);
 
 } // namespace ReceiptOrderLines
 

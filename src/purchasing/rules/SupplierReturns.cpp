@@ -558,17 +558,7 @@ void UpdateSupplierStatistics(data::Connection& connection, data::Table& headers
                         ->setAsFloat(FieldNumber(*suppliers, name) + delta);
             });
         }
-        const int month = context.month.trimmed().toInt();
-        if (month >= 1 && month <= 12) {
-            auto history = OpenTable(connection, QStringLiteral("TBLPRVHI"));
-            if (history->locate(QStringLiteral("CDGOPRV;CDGOCTA"), QVariantList{supplier, account})) {
-                const QString column = QStringLiteral("CMP%1").arg(month, 2, 10, QLatin1Char('0'));
-                EditRow(*history, context, QString::fromUtf8("Error Actualizando Histórico"), true, [&] {
-                    history->fieldByName(column)->setAsFloat(FieldNumber(*history, column.toLatin1().constData()) +
-                                                             delta);
-                });
-            }
-        }
+        ReceiptAccounting::AddSupplierPurchases(connection, supplier, account, delta, context);
         if (!headerGoes)
             EditRow(headers, context, GoodsReceiptPosting::kTotalsFailure, true, [&] {
                 headers.fieldByName(QStringLiteral("STATDCT"))

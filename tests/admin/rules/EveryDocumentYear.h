@@ -166,6 +166,7 @@ inline const std::vector<ComparedTable>& comparedTables()
         {"TBLINVRC", {"CDGOINV", "BDGAMIN"}},
         {"TBLPDCIT", {"NUMEPDC", "CDGOCLI", "CDGOINV", "SEQUPDC"}},
         {"TBLOCPIT", {"NUMEOCP", "CDGOINV", "SEQUOCP"}},
+        {"TBLOCPCB", {"NUMEOCP"}},
         {"TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT"}},
         {"TBLINVLP", {"CDGOINV", "BDGAMIN", "LISTA"}},
         {"TBLINVCB", {"CDGOINV"}},
@@ -404,6 +405,9 @@ protected:
         c.user = QStringLiteral("ANA");
         c.valueDecimals = 2;
         c.quantityDecimals = 2;
+        // The orders in dollars ("D") keep their values in dollars.
+        c.primaryCurrency = QStringLiteral("P");
+        c.foreignDecimals = 2;
         c.year = QString::number(kYear);
         c.firstMonth = 1;
         c.periodStart = QDate(kYear, month, 1);
@@ -1148,7 +1152,8 @@ protected:
                                              {"CDGOPRV", supplier},
                                              {"FECHOCP", date},
                                              {"FLLEOCP", date.addDays(10)},
-                                             {"MONEOCP", foreign ? "D" : "P"}});
+                                             {"MONEOCP", foreign ? "D" : "P"},
+                                             {"VLR_TASA", 1.0}});
             for (const OrderLine& l : lines) {
                 add(QStringLiteral("TBLOCPIT"),
                     {{"NUMEOCP", order},
@@ -1242,21 +1247,23 @@ protected:
         return grid;
     }
     // The order's pending lines received into the receipt, each with the
-    // units given for what it has pending.
+    // units given for what it has pending, as one acceptance saves them.
     void receiveFromOrder(const Document& d, const QString& order, const std::function<double(double)>& units)
     {
         const PostingContext context = contextFor(d.date.month());
         StockDocument stock(&ts->connection());
         auto headers = headerOf(d);
         const QList<ReceiptOrderLines::GridRow> grid = orderGrid(order, units, context);
+        QList<GoodsReceiptPosting::ReceiptLine> lines;
         for (const ReceiptOrderLines::GridLine& g : ReceiptOrderLines::LinesOfGrid(grid, 2, QLatin1Char(','))) {
             GoodsReceiptPosting::ReceiptLine l = receiptLineOf(d, g.item, g.warehouse, g.units, g.value);
             l.order = g.order;
             l.orderSequence = g.sequence;
             l.discountPercent = g.discountPercent;
             l.vatPercent = g.vatPercent;
-            GoodsReceiptPosting::SaveLine(stock, *headers, l, context);
+            lines << l;
         }
+        GoodsReceiptPosting::SaveLines(stock, *headers, lines, context);
     }
     // Lines typed by hand into a receipt without order: the first makes the
     // receipt's own (automatic) order, which the others join.

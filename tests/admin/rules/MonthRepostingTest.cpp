@@ -424,6 +424,7 @@ TEST_P(RepostCases, StockFiguresByOrigin)
         QString year;      // UNDVEN|VLRVEN|UNDCMP|VLRCMP|SALDOU|SALDOV
         QString purchases; // CMP03 of the supplier
         bool accounted = true; // the voucher's accounting marked it (STATDCT)
+        bool historyRow = true; // the supplier has its history row already
     };
     auto line = [](const char* origin, double in, double out, double debit, double credit, double price, double vat) {
         Row r{"XX", "03", "000001", QDate(2024, 3, 10), kWarehouse, debit, credit, origin, "LOCAL"};
@@ -446,10 +447,17 @@ TEST_P(RepostCases, StockFiguresByOrigin)
          "0.00|0.00|0.00|0.00|10.00|1000.00", "1000.00"},
         {"goods receipt not accounted yet", line("11", 10, 0, 1000, 0, 0, 16),
          "0.00|0.00|10.00|1000.00|10.00|1000.00|0.00|0.00", "0.00|0.00|0.00|0.00|10.00|1000.00", "0.00", false},
+        // As the accounting makes it, the supplier's row of its account.
+        {"goods receipt of a supplier without its history row", line("11", 10, 0, 1000, 0, 0, 16),
+         "0.00|0.00|10.00|1000.00|10.00|1000.00|0.00|0.00", "0.00|0.00|0.00|0.00|10.00|1000.00", "1000.00", true,
+         false},
         {"return to the supplier of 1000 at VAT 16: an exit at its credit", line("47", 0, 5, 0, 1000, 0, 16),
          "0.00|0.00|-5.00|-1000.00|0.00|0.00|5.00|1000.00", "0.00|0.00|0.00|0.00|-5.00|-1000.00", "-1000.00"},
         {"a transfer moves no sold or bought figure", line("15", 0, 3, 0, 300, 99, 16),
          "0.00|0.00|0.00|0.00|0.00|0.00|3.00|300.00", "0.00|0.00|0.00|0.00|-3.00|-300.00", "0.00"},
+        {"a warehouse transfer's exit at a cost below zero moves its value with its sign",
+         line("10", 0, 2, 0, -880, 0, 0), "0.00|0.00|0.00|0.00|0.00|0.00|2.00|-880.00",
+         "0.00|0.00|0.00|0.00|-2.00|880.00", "0.00"},
     };
     const QString figures = QStringLiteral(
         "SELECT UNDVEN03, VLRVEN03, UNDCMP03, VLRCMP03, MDBU03, MDBV03, MCRU03, MCRV03 FROM %1 WHERE CDGOINV = 'LOCAL'");
@@ -459,7 +467,8 @@ TEST_P(RepostCases, StockFiguresByOrigin)
         fresh();
         ts->insertRows("TBLKONDC", {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "CLPRDCT", "STATDCT"},
                        {{"XX", "03", "000001", QDate(2024, 3, 10), "S1", c.accounted ? "C" : ""}});
-        ts->insertRows("TBLPRVHI", {"CDGOCTA", "CDGOPRV"}, {{kSuppliers, "S1"}});
+        if (c.historyRow)
+            ts->insertRows("TBLPRVHI", {"CDGOCTA", "CDGOPRV"}, {{kSuppliers, "S1"}});
         insertLines(*ts, {c.line});
         repost(3);
         EXPECT_EQ(row(figures.arg("TBLINVHB")), c.stock) << c.name;
@@ -503,9 +512,11 @@ TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
     // invoice of March bills 2; a consignment of 2 units issued to the same
     // customer in March at a cost of 200 (an inflation adjustment of
     // consigned stock naming it moves nothing); a purchase order of March
-    // for 10 units at 100, of which a receipt takes 4; another receipt
-    // names an order line that is not there. Every month column is filled
-    // with what a past run might have left: the lines are worked out whole.
+    // for 10 units at 100, of which a receipt takes 4; one in dollars for 10
+    // units at 50 less 10 %, of which a liquidation takes 4 valued in pesos;
+    // another receipt names an order line that is not there. Every month
+    // column is filled with what a past run might have left: the lines are
+    // worked out whole.
     const QDate day(2024, 3, 10);
     ts->insertRows("TBLPDCCB", {"NUMEPDC", "CDGOCLI", "FECHPDC", "FLLEPDC"},
                    {{"000050", "C1", QDate(2024, 3, 2), QDate(2024, 3, 20)}, {"000051", "C1", day, day}});
@@ -515,7 +526,9 @@ TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
     QVariantList consigned{kGiven, "000051", "C1", "LOCAL", "0", 2.0, 100.0, "CONSIGNADO", 9.0, 9.0};
     QStringList purchaseFields{"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "VUNIOCP", "SALDOU", "SALDOV"};
     QVariantList purchase{"000070", "S1", "LOCAL", "0", 10.0, 100.0, 9.0, 9.0};
-    ts->insertRows("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP"}, {{"000070", "S1", QDate(2024, 3, 2)}});
+    QVariantList dollars{"000071", "S1", "LOCAL", "0", 10.0, 50.0, 9.0, 9.0};
+    ts->insertRows("TBLOCPCB", {"NUMEOCP", "CDGOPRV", "FECHOCP", "MONEOCP"},
+                   {{"000070", "S1", QDate(2024, 3, 2), "P"}, {"000071", "S1", QDate(2024, 3, 2), "D"}});
     for (int m = 1; m <= 12; ++m) {
         for (const char* stem : {"SANU", "MDBU", "MCRU"}) {
             orderFields << QString::fromLatin1(stem) + mm(m);
@@ -523,10 +536,12 @@ TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
             order << 9.0;
             consigned << 9.0;
             purchase << 9.0;
+            dollars << 9.0;
         }
     }
     ts->insertRows("TBLPDCIT", orderFields, {order, consigned});
-    ts->insertRows("TBLOCPIT", purchaseFields, {purchase});
+    ts->insertRows("TBLOCPIT", purchaseFields, {purchase, dollars});
+    ts->store()->executeUpdate(QStringLiteral("UPDATE TBLOCPIT SET PODSOCP = 10 WHERE NUMEOCP = '000071'"));
     ts->insertRows("TBLFACCB", {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "PEDIPDC"},
                    {{"FV", "01", "000124", day, "C1", "000050"}});
     ts->insertRows("TBLFACIT",
@@ -547,10 +562,14 @@ TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
     adjustment.receiving = "01";
     adjustment.order = "000051";
     adjustment.orderParty = "C1";
+    Row liquidated = receipt;
+    liquidated.source = QStringLiteral("LI");
+    liquidated.debit = 840000;
+    liquidated.order = "000071";
     Row unknown = receipt;
     unknown.number = "000002";
     unknown.order = "000099";
-    insertLines(*ts, {issue, receipt, adjustment, unknown});
+    insertLines(*ts, {issue, receipt, adjustment, liquidated, unknown});
     ts->store()->executeUpdate(QStringLiteral("UPDATE TBLKONTR SET NUCJMVK = '0' WHERE NPEDMVI = '000051'"));
     const RepostOutcome outcome = repost(3);
     EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('|').toStdString();
@@ -564,6 +583,8 @@ TEST_P(RepostCases, OrderLinesFollowTheirDocumentsAndAMissingOneIsLogged)
         << "issued on consignment at its cost";
     EXPECT_EQ(row(figures.arg("TBLOCPIT", "NUMEOCP"), {"000070"}), "0.00|0.00|0.00|4.00|400.00|6.00|600.00|6.00|600.00")
         << "pending in full from the order's month, less what is received";
+    EXPECT_EQ(row(figures.arg("TBLOCPIT", "NUMEOCP"), {"000071"}), "0.00|0.00|0.00|4.00|180.00|6.00|270.00|6.00|270.00")
+        << "in dollars, whatever the liquidation's pesos";
     EXPECT_EQ(outcome.logRows, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Log_recalculo"), 1);
     EXPECT_EQ(row("SELECT COMENTARIO FROM Log_recalculo"), "Historico No Existe TBLOCPIT Datos 000099 LOCAL")

@@ -35,6 +35,8 @@ protected:
         run.choice = choice;
         run.valueDecimals = 2;
         run.quantityDecimals = 2;
+        run.primaryCurrency = QStringLiteral("P");
+        run.foreignDecimals = 2;
         run.sessionPeriodStart = QDate(kYear, 3, 1);
         return RunBalanceRecalculation(run);
     }
@@ -146,6 +148,110 @@ TEST_P(RecalculationProperty, ADecemberOfPurchasesKeepsEveryFigureAndOneRunMends
         EXPECT_FALSE(sameSnapshots(live, snapshot())) << what;
         runAndCompare(choice, live, what);
     }
+}
+
+// --- Purchases and stock: whole orders, dollars, returns, a cost below zero ---------
+
+// A year that opens with nothing, so that every supplier's history row is
+// made by its first purchase: item L1 in warehouse 01 comes in 10 units
+// worth 1,000 in January and goes out in February, 12 worth 120 come in
+// February, and a back-dated January exit of 10 leaves February with 2 units
+// worth -880, which a transfer moves to 02 at that value. In February
+// supplier S2's order of two lines is received whole in one acceptance,
+// accounted, and 3 units of it go back; S1's order in dollars is liquidated
+// whole and accounted; a receipt typed by hand makes its own order. Every
+// run leaves each figure as live posting left it, the order headers and the
+// suppliers' month purchases among them.
+TEST_P(RecalculationProperty, WholeOrdersADollarImportAReturnAndATransferBelowZeroKeepEveryFigure)
+{
+    constexpr int kJanuary = 1;
+    constexpr int kFebruary = 2;
+    fresh();
+    rng.seed(1442);
+    StockDocument stock(&ts->connection());
+    auto move = [&](int month, const QDate& date, bool in, double units, double value) {
+        gParams.Month = mm(month);
+        const Document d = newHeader(QStringLiteral("inventario"), in ? QStringLiteral("DI") : QStringLiteral("SI"),
+                                     date);
+        StockLine l = stockLineOf(d, QStringLiteral("L1"), QStringLiteral("01"), in, units, value,
+                                  in ? QStringLiteral("13") : QStringLiteral("15"));
+        StockLineRules rules;
+        if (!in) {
+            rules.move = StockMove::Exit;
+            rules.averageCost = false;
+            rules.priceLists = false;
+            rules.checkIssue = true;
+        }
+        auto headers = headerOf(d);
+        stock.SaveLine(*headers, l, rules, kOffset, contextFor(month));
+    };
+    move(kJanuary, QDate(kYear, 1, 5), true, 10, 1000);
+    move(kFebruary, QDate(kYear, 2, 3), false, 10, 1000);
+    move(kFebruary, QDate(kYear, 2, 4), true, 12, 120);
+    move(kJanuary, QDate(kYear, 1, 20), false, 10, 1000);
+    ASSERT_EQ(onHand(QStringLiteral("L1"), QStringLiteral("01"), kFebruary), std::make_pair(2.0, -880.0));
+    gParams.Month = mm(kFebruary);
+    {
+        const Document d = newHeader(QStringLiteral("traslado"), QStringLiteral("TR"), QDate(kYear, 2, 6));
+        StockTransfer transfer(stock);
+        StockLine entry = stockLineOf(d, QStringLiteral("L1"), QStringLiteral("02"), true, 2, 0, QStringLiteral("10"));
+        entry.giving = QStringLiteral("01");
+        auto headers = headerOf(d);
+        EXPECT_EQ(transfer.SaveTransfer(*headers, entry, contextFor(kFebruary)).debit, -880);
+    }
+
+    const QString order = purchaseOrder(kFebruary, QStringLiteral("S2"), false,
+                                        {{"L2", "01", 8, 300, 10}, {"G1", "02", 5, 100, 0}});
+    const Document received =
+        newHeader(QStringLiteral("entrada"), QStringLiteral("EA"), QDate(kYear, 2, 10), QStringLiteral("S2"), order);
+    receiveFromOrder(received, order, [](double open) { return open; });
+    accountReceipt(received, order);
+    const Document back =
+        newHeader(QStringLiteral("devolucion"), QStringLiteral("DP"), QDate(kYear, 2, 15), QStringLiteral("S2"), order);
+    QList<SupplierReturns::ChosenLine> chosen;
+    for (const SupplierReturns::ReturnableLine& r : SupplierReturns::ReturnableLines(ts->connection(), order))
+        if (r.item.trimmed() == QLatin1String("L2"))
+            chosen << SupplierReturns::ChosenLine{r, 3};
+    ASSERT_EQ(chosen.size(), 1);
+    returnToSupplier(back, order, QStringLiteral("S2"), chosen);
+
+    const QString dollars = purchaseOrder(kFebruary, QStringLiteral("S1"), true,
+                                          {{"L1", "01", 10, 12.5, 0}, {"L2", "02", 4, 20, 10}});
+    liquidateImport(kFebruary, QStringLiteral("S1"), dollars, true, [](double open) { return open; });
+
+    const Document direct =
+        newHeader(QStringLiteral("entrada"), QStringLiteral("EA"), QDate(kYear, 2, 20), QStringLiteral("S1"));
+    GoodsReceiptPosting::ReceiptLine typed = receiptLineOf(direct, QStringLiteral("L2"), QStringLiteral("01"), 5, 400);
+    typed.discountPercent = 10;
+    receiveByHand(direct, {typed});
+    const QString automatic = headerOf(direct)->fieldByName(QStringLiteral("NPEDMVI"))->asString().trimmed();
+    accountReceipt(direct, automatic);
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+
+    // The figures the faults got wrong, as live posting keeps them.
+    const Snapshot live = snapshot();
+    auto cell = [&](const char* table, const QString& key, const char* column) {
+        const TableRows& rows = live.at(QString::fromLatin1(table));
+        const auto row = rows.find(key);
+        return row == rows.end() ? QStringLiteral("sin fila") : row->second.at(QString::fromLatin1(column));
+    };
+    EXPECT_EQ(cell("TBLINVHB", QStringLiteral("L1|01"), "MCRV02"), QStringLiteral("120.0000"))
+        << "the exit of 1,000 and the transfer of -880";
+    EXPECT_EQ(cell("TBLINVHB", QStringLiteral("L1|02"), "MDBV02"), QStringLiteral("-880.0000"));
+    EXPECT_EQ(cell("TBLOCPIT", dollars + QStringLiteral("|L1|1"), "MCRV02"), QStringLiteral("125.0000"))
+        << "10 units at 12.50 dollars";
+    EXPECT_EQ(cell("TBLOCPIT", dollars + QStringLiteral("|L2|1"), "MCRV02"), QStringLiteral("72.0000"))
+        << "4 units at 20 dollars less 10 %";
+    EXPECT_NE(cell("TBLOCPCB", automatic, "VLR_BRUTO"), QStringLiteral("0.0000"));
+    EXPECT_EQ(cell("TBLOCPIT", automatic + QStringLiteral("|L2|0"), "MCRU02"), QStringLiteral("5.0000"));
+    for (const char* supplier : {"S1", "S2"})
+        EXPECT_NE(cell("TBLPRVHI", kSuppliers + QStringLiteral("|") + QLatin1String(supplier), "CMP02"),
+                  QStringLiteral("sin fila"))
+            << supplier;
+
+    for (const auto& [choice, what] : std::vector<std::pair<int, std::string>>{
+             {kFebruary, "febrero"}, {kRecalcWholeYear, "año completo"}, {kJanuary, "enero"}})
+        runAndCompare(choice, live, what);
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(RecalculationProperty);

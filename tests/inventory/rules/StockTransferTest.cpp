@@ -97,6 +97,47 @@ TEST_F(StockTransferTest, FiveUnitsFromOneWarehouseToAnother)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
+// An item whose average cost in 01 went below zero (2 units worth -880):
+// the transfer of both moves -880, in the histories as in the ledger, so
+// 01 is left with nothing and 02 holds the 2 units at -880; its delete puts
+// everything back.
+TEST_F(StockTransferTest, AtACostBelowZeroTheValueMovesWithItsSign)
+{
+    QStringList set{QStringLiteral("SALDOU = 2"), QStringLiteral("SALDOV = -880")};
+    for (int m = 2; m <= 12; ++m)
+        set << QStringLiteral("SANU%1 = 2, SANV%1 = -880").arg(m, 2, 10, QLatin1Char('0'));
+    auto costs = [](const QString& stem) {
+        QStringList out;
+        for (int m = 1; m <= 12; ++m)
+            out << stem + QStringLiteral("%1 = -440").arg(m, 2, 10, QLatin1Char('0'));
+        return out.join(QStringLiteral(", "));
+    };
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVHB SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(", ") +
+                        costs(QStringLiteral("VUCOSTO")) + QStringLiteral(" WHERE CDGOINV = 'LOCAL'"));
+    ts.store()->execute(QStringLiteral("UPDATE TBLINVHI SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(", ") +
+                        costs(QStringLiteral("VUCS")) + QStringLiteral(" WHERE CDGOINV = 'LOCAL'"));
+    const QString before = everything();
+    const StockLine entry = transfer->SaveTransfer(*headers, typed(2), context);
+    EXPECT_EQ(entry.debit, -880);
+    const QString history = QStringLiteral("SELECT MDBU03, MDBV03, MCRU03, MCRV03, SALDOU, SALDOV FROM %1 WHERE %2");
+    const std::pair<QString, QString> rows[] = {
+        {history.arg("TBLINVHB", "CDGOINV = 'LOCAL' AND BDGAMIN = '01'"), QStringLiteral("0|0|2|-880|0|0")},
+        {history.arg("TBLINVHB", "CDGOINV = 'LOCAL' AND BDGAMIN = '02'"), QStringLiteral("2|-880|0|0|2|-880")},
+        {history.arg("TBLINVHI", "CDGOINV = 'LOCAL' AND CDGOCTA = '14350101'"), QStringLiteral("0|0|2|-880|0|0")},
+        {history.arg("TBLINVHI", "CDGOINV = 'LOCAL' AND CDGOCTA = '14350102'"), QStringLiteral("2|-880|0|0|2|-880")},
+        {QStringLiteral("SELECT MDB03, MCR03 FROM TBLKONHI WHERE CDGOCTA = '14350102'"), QStringLiteral("-880|0")},
+        {QStringLiteral("SELECT MDB03, MCR03 FROM TBLKONHI WHERE CDGOCTA = '14350101'"), QStringLiteral("0|-880")},
+    };
+    for (const auto& [sql, expected] : rows)
+        EXPECT_EQ(row(sql), expected) << sql.toStdString();
+
+    transfer->DeleteTransfer(*headers, entry, context);
+    ts.store()->execute(QStringLiteral("DELETE FROM ZAV_T_TBLINVHB WHERE BDGAMIN = '02' AND CDGOINV = 'LOCAL'"));
+    ts.store()->execute(QStringLiteral("DELETE FROM ZAV_T_TBLINVHI WHERE CDGOCTA = '14350102'"));
+    EXPECT_EQ(everything().toStdString(), before.toStdString());
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
 TEST_F(StockTransferTest, TwoEqualTransfersAndAZeroValuePairEachGoWhole)
 {
     const StockLine first = transfer->SaveTransfer(*headers, typed(2), context);

@@ -15,6 +15,7 @@
 #include "purchasing/documents/GoodsReceiptFixture.h"
 #include "purchasing/documents/TfmGenFact.h"
 #include "purchasing/documents/TfmItemsOrden.h"
+#include "support/WriteRefusal.h"
 
 #include <QFile>
 #include <QLabel>
@@ -159,6 +160,60 @@ TEST_F(ReceiptAccountingWindowTest, AnOrderReceivedAndAccountedToABalancedVouche
     EXPECT_EQ(row(QStringLiteral("SELECT CMPMMPR, NFAMMPR FROM TBLPRVCB")), "0|0") << told();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0);
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, CADSOCP FROM TBLOCPIT")), "10|0");
+}
+
+// "Aceptar" receives every pending line of the order or none: the third
+// line cannot be written, and neither the first two nor anything they post
+// stays; with the table writable again the same acceptance takes all three.
+TEST_F(ReceiptAccountingWindowTest, TheOrdersLinesAreReceivedAllOrNone)
+{
+    insert("TBLOCPIT",
+           {"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "CADSOCP", "VUNIOCP", "PODSOCP", "PIVAOCP",
+            "BODEGENT", "SANU04", "SALDOU", "SALDOV"},
+           {{"100012", "P1", "LOCAL", "2", 3.0, 0.0, 100.0, 0.0, 19.0, "01", 3.0, 3.0, 300.0},
+            {"100012", "P1", "LOCAL", "3", 2.0, 0.0, 80.0, 0.0, 19.0, "01", 2.0, 2.0, 160.0}});
+    const QString ledger = QStringLiteral("SELECT COUNT(*) FROM TBLKONHI WHERE MDB03 <> 0");
+    const QString orderLines = QStringLiteral("SELECT SEQUOCP, SALDOU, CADSOCP FROM TBLOCPIT ORDER BY SEQUOCP");
+    const QString stock = QStringLiteral("SELECT MDBU03, SALDOU FROM TBLINVHB WHERE CDGOINV = 'LOCAL'");
+    auto rows = [this](const QString& sql) { return test::RowsText(*dm.AdsLocal()->store(), sql); };
+    const QString ordered = rows(orderLines);
+    const std::string stocked = row(stock);
+    test::RefuseWrites(*dm.AdsLocal()->store(), QStringLiteral("refuse_third"), QStringLiteral("INSERT"),
+                       QStringLiteral("ZAV_T_TBLKONTR"), QStringLiteral("NEW.NUCJMVK = '3'"));
+    TfmEntradaOrdc* form = open();
+    ASSERT_NE(form, nullptr);
+    startReceipt(form);
+    auto accept = [form] {
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [] { KeyTyping::press(Qt::Key_Return); });
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmItemsOrden>(), [form] {
+            EXPECT_EQ(form->FItemsOrden->stgDetalle->rowCount(), 3) << "the three pending lines";
+            QTest::mouseClick(form->FItemsOrden->bbtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->spbOrden, Qt::LeftButton);
+    };
+    accept();
+    ASSERT_EQ(dialogs.texts().size(), 1) << told();
+    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Error insertando detalle de la entrada\n")))
+        << told();
+    EXPECT_TRUE(dialogs.texts().first().contains(QStringLiteral("disco lleno"))) << told();
+    dialogs.clear();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), 0);
+    EXPECT_EQ(count(ledger), 0);
+    EXPECT_EQ(rows(orderLines), ordered);
+    EXPECT_EQ(row(stock), stocked);
+    EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT FROM TBLKONDC")), "0");
+    EXPECT_EQ(form->tblDetalle->recordCount(), 0);
+
+    // Lines can still come: with the header in edit again the order is
+    // chosen and accepted once more.
+    test::AllowWrites(*dm.AdsLocal()->store(), QStringLiteral("refuse_third"), QStringLiteral("ZAV_T_TBLKONTR"));
+    form->tblMaestro->edit();
+    accept();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE CANEMVI > 0")), 3);
+    EXPECT_EQ(rows(orderLines), QStringLiteral("1|0|10,2|0|3,3|0|2"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUDBDCT FROM TBLKONDC")), "3460") << "2,250 + 300 + 160 and 50 of tax a unit";
+    EXPECT_EQ(form->tblDetalle->recordCount(), 3);
 }
 
 TEST_F(ReceiptAccountingWindowTest, ConceptLinesRefusedBeforeTheFirstLineAndWithoutTheCodesTheirAccountNeeds)

@@ -23,6 +23,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace goods_receipt_posting_test {
@@ -509,6 +510,53 @@ TEST_F(AutomaticOrderTest, TypedLinesMakeOneOrderReceivedWholeWithTheGrossValue)
               QStringLiteral("0|5|0"));
     EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, CADSOCP FROM TBLOCPIT WHERE NUMEOCP = '100042' AND SEQUOCP = '1'")),
               QStringLiteral("0|2"));
+}
+
+// The order a direct receipt makes is an order like any other: its totals
+// are its lines', and each line's months add up to its balance (the opening
+// of a month is the one before it plus what was ordered less what was
+// received), when born received and once its receipt line gives its units
+// back.
+TEST_F(AutomaticOrderTest, ItsTotalsAreItsLinesAndItsMonthsAddUpToTheBalance)
+{
+    ReceiptLine first = line(QStringLiteral("B2"), 5, 100);
+    first.discountPercent = 10;
+    first.vatPercent = 19;
+    SaveLine(*document, *headers, first, context, &automatic);
+    ReceiptLine second = line(QStringLiteral("B2"), 2, 50);
+    second.vatPercent = 19;
+    SaveLine(*document, *headers, second, context, &automatic);
+    EXPECT_EQ(row(QStringLiteral("SELECT VLR_BRUTO, VLR_IVA, VLR_DSCTO FROM TBLOCPCB")), QStringLiteral("140|26.6|10"));
+
+    // Each line's months against its balance, in units and in value.
+    auto unbalanced = [this] {
+        QStringList out;
+        QSqlQuery q = ts.store()->execute(QStringLiteral("SELECT * FROM TBLOCPIT WHERE NUMEOCP = '100042'"));
+        while (q.next()) {
+            auto at = [&](const QString& name) { return q.value(q.record().indexOf(name)).toDouble(); };
+            for (const char* stem : {"U", "V"}) {
+                const QString s = QString::fromLatin1(stem);
+                for (int m = 1; m <= 12; ++m) {
+                    const QString next =
+                        m == 12 ? QString(QStringLiteral("SALDO") + s) : QString(QStringLiteral("SAN") + s + mm(m + 1));
+                    const double carried =
+                        at(QStringLiteral("SAN") + s + mm(m)) + at(QStringLiteral("MDB") + s + mm(m)) -
+                        at(QStringLiteral("MCR") + s + mm(m));
+                    if (std::abs(at(next) - carried) > 0.001)
+                        out << q.value(q.record().indexOf(QStringLiteral("SEQUOCP"))).toString() + u' ' + next;
+                }
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(unbalanced(), QStringList());
+    EXPECT_EQ(row(QStringLiteral("SELECT MDBU03, MCRU03, MDBV03, MCRV03, SALDOU, SALDOV FROM TBLOCPIT WHERE "
+                                 "SEQUOCP = '0'")),
+              QStringLiteral("5|5|100|100|0|0"));
+    DeleteLine(*document, *headers, first, context);
+    EXPECT_EQ(unbalanced(), QStringList());
+    EXPECT_EQ(row(QStringLiteral("SELECT SALDOU, SALDOV FROM TBLOCPIT WHERE SEQUOCP = '0'")), QStringLiteral("5|90"));
+    EXPECT_EQ(row(QStringLiteral("SELECT VLR_BRUTO, VLR_IVA, VLR_DSCTO FROM TBLOCPCB")), QStringLiteral("140|26.6|10"));
 }
 
 // A typed line whose order cannot be written is refused whole: no receipt

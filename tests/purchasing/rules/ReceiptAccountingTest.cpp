@@ -5,6 +5,7 @@
 // supplier's documents, the statistics written once and taken back once,
 // the order's totals and the voucher's balance.
 #include "purchasing/rules/ReceiptAccounting.h"
+#include "purchasing/rules/SupplierReturns.h"
 
 #include "frame/posting/DocumentReference.h"
 #include "frame/posting/PostingContext.h"
@@ -18,6 +19,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace receipt_accounting_test {
@@ -318,6 +320,33 @@ TEST_F(ReceiptAccountingTest, StatisticsAreAddedOnceAndTakenBackOnlyWhenAdded)
               QStringLiteral("2024-03-10|0|500|900|3|7") + QStringLiteral("40"));
     UpdateSupplierStatistics(ts.connection(), *headers, PostingSign::Remove, 1250, context);
     EXPECT_EQ(row(historyRow), QStringLiteral("40"));
+}
+
+// A supplier's first purchase, or first return, accounted before its
+// history has a row of its account: the row is made with the month's
+// purchases.
+TEST_F(ReceiptAccountingTest, TheMonthsPurchasesMakeTheSuppliersHistoryRowWhenMissing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> account;
+        QString history;
+    };
+    const Case cases[] = {
+        {"receipt", [&] { UpdateSupplierStatistics(ts.connection(), *headers, PostingSign::Add, 1250, context); },
+         QStringLiteral("P1|") + kPayables + QStringLiteral("|1250")},
+        {"return",
+         [&] { SupplierReturns::UpdateSupplierStatistics(ts.connection(), *headers, PostingSign::Remove, 300, context); },
+         QStringLiteral("P1|") + kPayables + QStringLiteral("|-300")},
+    };
+    for (const Case& c : cases) {
+        ts.store()->execute(QStringLiteral("DELETE FROM ZAV_T_TBLPRVHI"));
+        ts.store()->execute(QStringLiteral("UPDATE ZAV_T_TBLKONDC SET STATDCT = ''"));
+        headers->refresh();
+        c.account();
+        EXPECT_EQ(row(QStringLiteral("SELECT CDGOPRV, CDGOCTA, CMP03 FROM TBLPRVHI")), c.history) << c.name;
+    }
 }
 
 TEST_F(ReceiptAccountingTest, TheOrderWithoutRateTakesTheReceiptsTotals)

@@ -123,16 +123,22 @@ FolderStructure::Outcome FolderStructure::BringUpToDate(data::Store& store, cons
                                                         int waitMs)
 {
     Outcome outcome;
-    if (store.dictionaryStamp() == layouts.stamp)
+    // The stamp vouches for the catalog, not for the engine's indexes: an
+    // index dropped by hand leaves both as they were, so the indexes the
+    // store really holds are checked too.
+    QList<std::pair<QString, QString>> withoutIndex = store.tagsWithoutIndex();
+    if (store.dictionaryStamp() == layouts.stamp && withoutIndex.isEmpty())
         return outcome;
-    data::StructureUpdate update = data::StructureUpdate::compare(store.storedLayouts(), layouts.tables);
+    data::StructureUpdate update =
+        data::StructureUpdate::compare(store.storedLayouts(), layouts.tables, withoutIndex);
     if (!update.upToDate()) {
         const bool heldAlone = use.isExclusive();
         TakeAlone(use, store.folder(), waitMs);
         try {
             // Whoever had the folder before may have done the work already.
             store.reloadCatalog();
-            update = data::StructureUpdate::compare(store.storedLayouts(), layouts.tables);
+            withoutIndex = store.tagsWithoutIndex();
+            update = data::StructureUpdate::compare(store.storedLayouts(), layouts.tables, withoutIndex);
             for (const data::TableChange& change : update.changes()) {
                 const QString table = change.layout.name;
                 try {

@@ -519,6 +519,13 @@ QString Dialect::indexName(const QString& table, const QString& tag) const
     return table + QLatin1Char('_') + tag;
 }
 
+QString Dialect::indexNamesSql() const
+{
+    if (isSqlite())
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+    return QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()");
+}
+
 QString Dialect::createIndexSql(const QString& table, const QString& tag, const QStringList& keyParts, bool unique,
                                 const QString& whereSql) const
 {

@@ -680,6 +680,16 @@ void Store::addIndex(const TableSchema& schema, const IndexDef& index, int seq)
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!identifier.match(index.name).hasMatch())
         throw DataError(QStringLiteral("Nombre de índice no válido en %1: \"%2\"").arg(schema.def.name, index.name));
+    buildIndex(schema, index);
+    const Dialect& d = dialect();
+    execute(QStringLiteral("INSERT INTO ") + d.quoteIdentifier(kCatalogIndexes) +
+                QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?)"),
+            {schema.name, seq, index.name, index.expression, index.condition, index.unique ? 1 : 0});
+    clearDictionaryStamp();
+}
+
+void Store::buildIndex(const TableSchema& schema, const IndexDef& index)
+{
     const Dialect& d = dialect();
     const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
     const IndexKey key = parseIndexKey(index.expression, index.condition, schema.fieldLookup(), d);
@@ -720,9 +730,45 @@ void Store::addIndex(const TableSchema& schema, const IndexDef& index, int seq)
         terms << q(Dialect::recnoColumn());
     execute(d.createIndexSql(schema.physicalName, index.name.toUpper(), terms, index.unique, key.forCondition.sql), {},
             schema.def.name);
-    execute(QStringLiteral("INSERT INTO ") + q(kCatalogIndexes) + QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?)"),
-            {schema.name, seq, index.name, index.expression, index.condition, index.unique ? 1 : 0});
-    clearDictionaryStamp();
+}
+
+QSet<QString> Store::engineIndexNames() const
+{
+    QSet<QString> names;
+    executeRows(dialect().indexNamesSql(), {},
+                [&names](const QSqlQuery& r) { names.insert(r.value(0).toString().toUpper()); });
+    return names;
+}
+
+QList<std::pair<QString, QString>> Store::tagsWithoutIndex() const
+{
+    const Dialect& d = dialect();
+    const QSet<QString> built = engineIndexNames();
+    QList<std::pair<QString, QString>> missing;
+    executeRows(QStringLiteral("SELECT ") + d.quoteIdentifier(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+                    d.quoteIdentifier(QStringLiteral("TAG")) + QStringLiteral(" FROM ") +
+                    d.quoteIdentifier(kCatalogIndexes) + QStringLiteral(" ORDER BY ") +
+                    d.quoteIdentifier(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
+                    d.quoteIdentifier(QStringLiteral("SEQ")),
+                {}, [&](const QSqlQuery& r) {
+                    const QString table = r.value(0).toString();
+                    const QString tag = r.value(1).toString();
+                    if (!built.contains(d.indexName(kPhysicalPrefix + table, tag.toUpper()).toUpper()))
+                        missing.append({table, tag});
+                });
+    return missing;
+}
+
+void Store::rebuildIndex(const QString& tableName, const QString& tag)
+{
+    auto schema = this->schema(tableName);
+    const IndexSchema* idx = schema->index(tag);
+    if (!idx)
+        throw DataError(QStringLiteral("La tabla %1 no tiene el índice %2").arg(schema->def.name, tag));
+    Transaction tx(*this);
+    buildIndex(*schema, idx->def);
+    tx.commit();
+    m_schemas.remove(schema->name);
 }
 
 void Store::dropIndex(const QString& tableName, const QString& tag)
@@ -733,7 +779,9 @@ void Store::dropIndex(const QString& tableName, const QString& tag)
         throw DataError(QStringLiteral("La tabla %1 no tiene el índice %2").arg(schema->def.name, tag));
     const Dialect& d = dialect();
     Transaction tx(*this);
-    execute(QStringLiteral("DROP INDEX ") +
+    // An index dropped by hand leaves its tag in the catalog: the tag still
+    // goes.
+    execute(QStringLiteral("DROP INDEX IF EXISTS ") +
                 d.quoteIdentifier(d.indexName(schema->physicalName, idx->def.name.toUpper())),
             {}, schema->def.name);
     execute(QStringLiteral("DELETE FROM ") + d.quoteIdentifier(kCatalogIndexes) + QStringLiteral(" WHERE ") +

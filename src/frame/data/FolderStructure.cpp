@@ -125,9 +125,13 @@ FolderStructure::Outcome FolderStructure::BringUpToDate(data::Store& store, cons
     Outcome outcome;
     // The stamp vouches for the catalog, not for the engine's indexes: an
     // index dropped by hand leaves both as they were, so the indexes the
-    // store really holds are checked too.
+    // store really holds are checked too, unless the engine says its tables
+    // and indexes have not changed since the stamp.
+    const bool stamped = store.dictionaryStamp() == layouts.stamp;
+    if (stamped && store.schemaAsStamped())
+        return outcome;
     QList<std::pair<QString, QString>> withoutIndex = store.tagsWithoutIndex();
-    if (store.dictionaryStamp() == layouts.stamp && withoutIndex.isEmpty())
+    if (stamped && withoutIndex.isEmpty())
         return outcome;
     data::StructureUpdate update =
         data::StructureUpdate::compare(store.storedLayouts(), layouts.tables, withoutIndex);

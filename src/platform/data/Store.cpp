@@ -48,6 +48,7 @@ const QString kCatalogIndexes = QStringLiteral("ZAV_CATALOG_INDEXES");
 const QString kCatalogKeys = QStringLiteral("ZAV_CATALOG_KEYS");
 const QString kCatalogStamps = QStringLiteral("ZAV_CATALOG_STAMPS");
 const QString kDictionaryStamp = QStringLiteral("DICCIONARIO");
+const QString kSchemaMark = QStringLiteral("ESQUEMA");
 const QString kPhysicalPrefix = QStringLiteral("ZAV_T_");
 const QString kKeyColumnPrefix = QStringLiteral("ZAV_K");
 
@@ -335,7 +336,30 @@ void Store::setDictionaryStamp(const QString& stamp)
     execute(QStringLiteral("INSERT INTO ") + dialect().quoteIdentifier(kCatalogStamps) +
                 QStringLiteral(" VALUES (?, ?)"),
             {kDictionaryStamp, stamp});
+    if (const QString versionSql = dialect().schemaVersionSql(); !versionSql.isEmpty()) {
+        QString version;
+        executeRows(versionSql, {}, [&](const QSqlQuery& r) { version = r.value(0).toString(); });
+        execute(QStringLiteral("INSERT INTO ") + dialect().quoteIdentifier(kCatalogStamps) +
+                    QStringLiteral(" VALUES (?, ?)"),
+                {kSchemaMark, version});
+    }
     tx.commit();
+}
+
+bool Store::schemaAsStamped() const
+{
+    const Dialect& d = dialect();
+    const QString versionSql = d.schemaVersionSql();
+    if (versionSql.isEmpty())
+        return false;
+    QString stamped;
+    executeRows(QStringLiteral("SELECT ") + d.quoteIdentifier(QStringLiteral("VALUE")) + QStringLiteral(" FROM ") +
+                    d.quoteIdentifier(kCatalogStamps) + QStringLiteral(" WHERE ") +
+                    d.quoteIdentifier(QStringLiteral("NAME")) + QStringLiteral(" = ?"),
+                {kSchemaMark}, [&](const QSqlQuery& r) { stamped = r.value(0).toString(); });
+    QString now;
+    executeRows(versionSql, {}, [&](const QSqlQuery& r) { now = r.value(0).toString(); });
+    return !stamped.isEmpty() && stamped == now;
 }
 
 void Store::clearDictionaryStamp()
@@ -743,18 +767,22 @@ QSet<QString> Store::engineIndexNames() const
 QList<std::pair<QString, QString>> Store::tagsWithoutIndex() const
 {
     const Dialect& d = dialect();
-    const QSet<QString> built = engineIndexNames();
+    const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
+    // Each tag's index is named as Dialect::indexName() names it: the
+    // physical table, "_", the tag in capitals. One read, the engine's list
+    // matched against the catalog by the engine itself.
+    const QString expected = d.concat(
+        d.concat(QLatin1Char('\'') + kPhysicalPrefix + QLatin1Char('\''),
+                 QStringLiteral("UPPER(c.") + q(QStringLiteral("TABLE_NAME")) + QLatin1Char(')')),
+        d.concat(QStringLiteral("'_'"), QStringLiteral("UPPER(c.") + q(QStringLiteral("TAG")) + QLatin1Char(')')));
     QList<std::pair<QString, QString>> missing;
-    executeRows(QStringLiteral("SELECT ") + d.quoteIdentifier(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
-                    d.quoteIdentifier(QStringLiteral("TAG")) + QStringLiteral(" FROM ") +
-                    d.quoteIdentifier(kCatalogIndexes) + QStringLiteral(" ORDER BY ") +
-                    d.quoteIdentifier(QStringLiteral("TABLE_NAME")) + QStringLiteral(", ") +
-                    d.quoteIdentifier(QStringLiteral("SEQ")),
+    executeRows(QStringLiteral("SELECT c.") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", c.") +
+                    q(QStringLiteral("TAG")) + QStringLiteral(" FROM ") + q(kCatalogIndexes) +
+                    QStringLiteral(" c WHERE NOT EXISTS (SELECT 1 FROM (") + d.indexNamesSql() +
+                    QStringLiteral(") i WHERE UPPER(i.INDEX_NAME) = ") + expected + QStringLiteral(") ORDER BY c.") +
+                    q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", c.") + q(QStringLiteral("SEQ")),
                 {}, [&](const QSqlQuery& r) {
-                    const QString table = r.value(0).toString();
-                    const QString tag = r.value(1).toString();
-                    if (!built.contains(d.indexName(kPhysicalPrefix + table, tag.toUpper()).toUpper()))
-                        missing.append({table, tag});
+                    missing.append({r.value(0).toString(), r.value(1).toString()});
                 });
     return missing;
 }

@@ -127,6 +127,11 @@ public:
     // written. Empty when there is none.
     QString dictionaryStamp() const;
     void setDictionaryStamp(const QString& stamp);
+    // Whether the engine's own mark of its tables and indexes is still the
+    // one it had when the stamp was written (Dialect::schemaVersionSql): then
+    // nobody has dropped an index since, and tagsWithoutIndex() need not be
+    // asked. False where the engine keeps no such mark.
+    bool schemaAsStamped() const;
 
     // --- Units of work -------------------------------------------------------
     // A nested begin joins the unit already open; the outermost commit writes

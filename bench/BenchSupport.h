@@ -11,14 +11,54 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zav::bench {
+
+// A small run (ZAV_BENCH_SMALL set, as the tests run every benchmark): the
+// same work on a small store, over in seconds, so that a benchmark the code
+// has broken fails there too; its figures say nothing of speed.
+inline bool smallRun()
+{
+    return !qEnvironmentVariableIsEmpty("ZAV_BENCH_SMALL");
+}
+
+// A size (rows, iterations, seconds) for a full run, and the one a small run
+// takes instead.
+template <typename T> T sized(T full, T small)
+{
+    return smallRun() ? small : full;
+}
+
+// The folder a benchmark keeps its large table in between full runs
+// (ZAV_BENCH_DIR, else name under the system's temporary folder); a small
+// run works in a throw-away folder, so it never meets a full run's table.
+inline QString keptFolder(const QString& name)
+{
+    if (smallRun()) {
+        static QTemporaryDir small;
+        return small.path();
+    }
+    const QString dir = qEnvironmentVariableIsSet("ZAV_BENCH_DIR")
+                            ? qEnvironmentVariable("ZAV_BENCH_DIR")
+                            : QDir(QDir::tempPath()).filePath(name);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The store of a new folder, made as the installation makes a company-year's
+// (the folder's database created empty), for a benchmark to fill.
+inline std::shared_ptr<data::Store> newFolderStore(const QString& folder)
+{
+    return data::Store::open(folder, data::Store::Opening::CreateIfMissing);
+}
 
 // The checkout the benchmark was built from: ZAV_SOURCE_DIR when set, else
 // the nearest folder above the program that holds the data dictionary.
@@ -59,10 +99,15 @@ class RunsReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
+        for (const Run& r : runs) {
             m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            m_failed = m_failed || r.error_occurred;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+    // Whether a run stopped on an error (SkipWithError): the program's exit
+    // code then says the benchmark is broken.
+    bool failed() const { return m_failed; }
     // Time per iteration of the benchmark of that name (the reporter may add
     // "/iterations:N" and the like to it); 0 when it did not run.
     double find(const std::string& name) const
@@ -76,6 +121,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+    bool m_failed = false;
 };
 
 // One line of the summary scripts/bench.sh prints at the end: the figure,

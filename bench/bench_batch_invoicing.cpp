@@ -23,7 +23,7 @@ using namespace zav;
 
 namespace {
 
-constexpr int kCustomers = 500;
+const int kCustomers = bench::sized(500, 10);
 constexpr int kLines = 3;
 
 QString itemCode(int i)

@@ -25,7 +25,7 @@ using namespace zav::data;
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = zav::bench::sized(1000000, 5000);
 constexpr int kAccounts = 2000;
 
 const char* kLayout = R"(
@@ -42,11 +42,7 @@ index NUMERO unique: NUMERO
 
 QString benchFolder()
 {
-    const QString dir = qEnvironmentVariableIsSet("ZAV_BENCH_DIR")
-                            ? qEnvironmentVariable("ZAV_BENCH_DIR")
-                            : QDir(QDir::tempPath()).filePath(QStringLiteral("zav_bench_data_engine"));
-    QDir().mkpath(dir);
-    return dir;
+    return zav::bench::keptFolder(QStringLiteral("zav_bench_data_engine"));
 }
 
 QString account(int i)
@@ -176,5 +172,5 @@ int main(int argc, char** argv)
             zav::bench::figure(QString::fromUtf8(r.label),
                                QStringLiteral("%1 %2").arg(t, 0, 'f', 2).arg(QString::fromUtf8(r.unit)), {}, -1);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -248,12 +248,13 @@ void BM_RefusedChain(benchmark::State& state, Dialect::Engine engine)
 // Values in a list, comparisons in an accepted chain, comparisons in a
 // refused chain, and pairs of the tower up to the deepest nesting a filter
 // may have (200 levels).
-constexpr int kListSizes[] = {1000, 5000, 20000, 100000};
-constexpr int kChainSizes[] = {16, 32, 64, 128, 256};
-constexpr int kRefusedSizes[] = {1000, 5000, 20000, 50000};
-constexpr int kTowerSizes[] = {10, 20, 40, 60, 80, 100};
+using Sizes = std::vector<int>;
+const Sizes kListSizes = zav::bench::sized<Sizes>({1000, 5000, 20000, 100000}, {10, 20});
+const Sizes kChainSizes = zav::bench::sized<Sizes>({16, 32, 64, 128, 256}, {4, 8});
+const Sizes kRefusedSizes = zav::bench::sized<Sizes>({1000, 5000, 20000, 50000}, {1000, 2000});
+const Sizes kTowerSizes = zav::bench::sized<Sizes>({10, 20, 40, 60, 80, 100}, {2, 4});
 
-template <std::size_t N> void sizes(benchmark::internal::Benchmark* b, const int (&of)[N], benchmark::TimeUnit unit)
+void sizes(benchmark::internal::Benchmark* b, const Sizes& of, benchmark::TimeUnit unit)
 {
     for (int n : of)
         b->Arg(n);
@@ -262,7 +263,7 @@ template <std::size_t N> void sizes(benchmark::internal::Benchmark* b, const int
 
 // --- Opening a table with the filter ------------------------------------------
 
-constexpr int kRows = 20000;
+const int kRows = zav::bench::sized(20000, 200);
 
 const char* kLayout = R"(
 table FILTRO
@@ -425,21 +426,21 @@ int main(int argc, char** argv)
         const QString on = QStringLiteral(" (%1)").arg(QString::fromLatin1(engine));
         const std::string e = std::string("/") + engine;
         families.push_back({"BM_ValueList" + e, QStringLiteral("Filtro, lista de valores") + on, "valor",
-                            kListSizes[0], std::end(kListSizes)[-1], true});
+                            kListSizes.front(), kListSizes.back(), true});
         families.push_back({"BM_AndOfComparisons" + e, QStringLiteral("Filtro, AND de comparaciones") + on,
-                            "término", kChainSizes[0], std::end(kChainSizes)[-1], true});
+                            "término", kChainSizes.front(), kChainSizes.back(), true});
         families.push_back({"BM_RefusedChain" + e, QStringLiteral("Filtro rechazado, AND de comparaciones") + on,
-                            "término", kRefusedSizes[0], std::end(kRefusedSizes)[-1], false});
+                            "término", kRefusedSizes.front(), kRefusedSizes.back(), false});
         families.push_back({"BM_StrLenTower" + e, QStringLiteral("Filtro, STR(LEN( anidado") + on, "nivel",
-                            kTowerSizes[0], std::end(kTowerSizes)[-1], true});
+                            kTowerSizes.front(), kTowerSizes.back(), true});
     }
     for (const auto& [name, folder] : folders) {
         const QString on = QStringLiteral(" (%1)").arg(QString::fromStdString(name));
         families.push_back({"BM_OpenValueList/" + name, QStringLiteral("Abrir tabla, lista de valores") + on,
-                            "valor", kListSizes[0], std::end(kListSizes)[-1], false});
+                            "valor", kListSizes.front(), kListSizes.back(), false});
         families.push_back({"BM_OpenAndOfComparisons/" + name,
-                            QStringLiteral("Abrir tabla, AND de comparaciones") + on, "término", kChainSizes[0],
-                            std::end(kChainSizes)[-1], false});
+                            QStringLiteral("Abrir tabla, AND de comparaciones") + on, "término", kChainSizes.front(),
+                            kChainSizes.back(), false});
     }
     for (const Family& f : families) {
         const std::string small = f.run + "/" + std::to_string(f.smallest);
@@ -471,5 +472,5 @@ int main(int argc, char** argv)
         zav::bench::figure(QStringLiteral("Abrir tabla con filtros largos (postgres)"), QStringLiteral("no medida"),
                            QStringLiteral("<= 2"), -1);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

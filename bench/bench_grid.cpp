@@ -28,7 +28,7 @@ using namespace zav::data;
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = zav::bench::sized(1000000, 5000);
 
 const char* kLayout = R"(
 table GRIDBENCH
@@ -41,11 +41,7 @@ index NUMERO unique: NUMERO
 
 QString benchFolder()
 {
-    const QString dir = qEnvironmentVariableIsSet("ZAV_BENCH_DIR")
-                            ? qEnvironmentVariable("ZAV_BENCH_DIR")
-                            : QDir(QDir::tempPath()).filePath(QStringLiteral("zav_bench_grid"));
-    QDir().mkpath(dir);
-    return dir;
+    return zav::bench::keptFolder(QStringLiteral("zav_bench_grid"));
 }
 
 long peakRssKb()

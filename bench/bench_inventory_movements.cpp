@@ -27,7 +27,7 @@ using namespace zav;
 
 namespace {
 
-constexpr int kItems = 10000;
+const int kItems = bench::sized(10000, 100);
 constexpr int kLinesPerItem = 20;
 const QStringList kWarehouses{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
 
@@ -44,6 +44,9 @@ struct Fixture
         gParams.QuantityFormat = QStringLiteral("###,##0.00");
         data::Connection& year = *dm.AdsLocal();
         year.disconnect();
+        // The session's connection opens only a folder that has its store,
+        // as a new company-year has it.
+        bench::newFolderStore(dir.path());
         year.setConnectPath(dir.path());
         year.connect();
         data::Store& store = *year.store();
@@ -186,5 +189,5 @@ int main(int argc, char** argv)
         std::printf("Monthly movements figures: %.0f ms, one grouped pass: %.0f ms, ratio %.2f (aim: within 2)\n",
                     figures, grouped, figures / grouped);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

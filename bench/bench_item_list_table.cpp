@@ -21,10 +21,10 @@ using namespace zav;
 
 namespace {
 
-constexpr int kTopGroups = 250;
+const int kTopGroups = bench::sized(250, 2);
 constexpr int kSubgroups = 19;
 constexpr int kDetailsPerSubgroup = 20;
-constexpr qint64 kItems = qint64(kTopGroups) * (1 + kSubgroups * (1 + kDetailsPerSubgroup)); // 100,000
+const qint64 kItems = qint64(kTopGroups) * (1 + kSubgroups * (1 + kDetailsPerSubgroup)); // 100,000
 
 struct Fixture
 {
@@ -96,5 +96,5 @@ int main(int argc, char** argv)
                       QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 2), QStringLiteral("< 3 s"), ms < 3000);
         std::printf("Item list work table: %.2f s per run (aim: under 3 s)\n", ms / 1000.0);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -32,9 +32,9 @@ namespace {
 
 // ZAV_BENCH_ORDERS shrinks the set for a quick look at how the runs scale.
 const int kOrders = qEnvironmentVariableIsSet("ZAV_BENCH_ORDERS") ? qEnvironmentVariableIntValue("ZAV_BENCH_ORDERS")
-                                                                    : 100000;
+                                                                    : bench::sized(100000, 200);
 constexpr int kLinesPerOrder = 10;
-constexpr int kItems = 5000;
+const int kItems = bench::sized(5000, 100);
 
 QString itemCode(int i)
 {
@@ -245,5 +245,5 @@ int main(int argc, char** argv)
     report(reporter, "BM_DispatchLinesPassAgain", "BM_OrderLineBalancesFewStale",
            QStringLiteral("Recálculo de items de pedido, 1.000.000 de líneas despachadas, como las dejaron los "
                           "documentos, 1 de cada 100 desactualizada (SQLite)"));
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

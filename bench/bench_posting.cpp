@@ -199,7 +199,7 @@ void BM_PostedAndRawLines(benchmark::State& state)
     state.counters["posted_us"] = benchmark::Counter(1e6 * posted.wall / double(posted.lines));
     state.counters["raw_us"] = benchmark::Counter(1e6 * raw.wall / double(raw.lines));
 }
-BENCHMARK(BM_PostedAndRawLines)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(4.0);
+BENCHMARK(BM_PostedAndRawLines)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(bench::sized(4.0, 0.05));
 
 } // namespace
 
@@ -224,5 +224,5 @@ int main(int argc, char** argv)
                     1e6 * posted.cpu / double(posted.lines), 1e6 * raw.cpu / double(raw.lines),
                     posted.cpu / raw.cpu * double(raw.lines) / double(posted.lines), posted.lines);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

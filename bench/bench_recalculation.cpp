@@ -30,7 +30,7 @@ namespace {
 
 // ZAV_BENCH_VOUCHERS shrinks the set for a quick look at how the run scales.
 const int kVouchers = qEnvironmentVariableIsSet("ZAV_BENCH_VOUCHERS") ? qEnvironmentVariableIntValue("ZAV_BENCH_VOUCHERS")
-                                                                        : 200000;
+                                                                        : bench::sized(200000, 200);
 constexpr int kLinesPerVoucher = 5;
 constexpr int kAccounts = 210;
 
@@ -188,5 +188,5 @@ int main(int argc, char** argv)
         std::printf("Whole-year recalculation: %.2f s, GROUP BY pass %.2f s, ratio %.1f (aim: at most 2)\n",
                     run / 1000.0, pass / 1000.0, ratio);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -22,7 +22,7 @@ using namespace zav;
 
 namespace {
 
-constexpr int kCustomers = 2000;
+const int kCustomers = bench::sized(2000, 20);
 constexpr int kDocumentsPerCustomer = 25;
 const QDate kAnalysis(2024, 6, 30);
 
@@ -100,5 +100,5 @@ int main(int argc, char** argv)
                       QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 2), QStringLiteral("< 10 s"), ms < 10000);
         std::printf("Receivables ageing: %.2f s per run (aim: under 10 s)\n", ms / 1000.0);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -17,9 +17,9 @@ using namespace zav::report;
 namespace {
 
 constexpr int kRowsPerPage = 48; // 4.5 mm rows in the 217.4 mm a Letter page leaves below the headers
-constexpr int kPages = 200;
+const int kPages = zav::bench::sized(200, 2);
 // Two rows short of full pages, so the summary still fits on page 200.
-constexpr int kRows = kRowsPerPage * kPages - 2;
+const int kRows = kRowsPerPage * kPages - 2;
 
 void fill(MemoryDataSource& rows)
 {
@@ -99,5 +99,5 @@ int main(int argc, char** argv)
         zav::bench::figure(QStringLiteral("Reporte con bandas, 50 páginas"),
                            QStringLiteral("%1 s").arg(perFifty, 0, 'f', 3), QStringLiteral("< 1 s"), perFifty < 1);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

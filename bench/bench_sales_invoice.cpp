@@ -235,7 +235,7 @@ void BM_ConfirmedSave50Lines(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ConfirmedSave50Lines)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ConfirmedSave50Lines)->Unit(benchmark::kMillisecond)->MinTime(bench::sized(3.0, 0.05));
 
 void BM_ConfirmedSave50LinesRawRowWrites(benchmark::State& state)
 {
@@ -244,7 +244,7 @@ void BM_ConfirmedSave50LinesRawRowWrites(benchmark::State& state)
         f.rawWrites(f.rawInvoices++);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ConfirmedSave50LinesRawRowWrites)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ConfirmedSave50LinesRawRowWrites)->Unit(benchmark::kMillisecond)->MinTime(bench::sized(3.0, 0.05));
 
 } // namespace
 
@@ -263,5 +263,5 @@ int main(int argc, char** argv)
                     "3)\n",
                     save, raw, save / raw);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

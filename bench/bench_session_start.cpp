@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kTables = 300;
+const int kTables = zav::bench::sized(300, 0);
 const QString kCompany = QStringLiteral("000001");
 constexpr int kYear = 2024;
 
@@ -115,7 +115,7 @@ void BM_SessionStart(benchmark::State& state)
     state.counters["sin_ms"] = median(gWithout);
     state.counters["con_ms"] = median(gWith);
 }
-BENCHMARK(BM_SessionStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_SessionStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zav::bench::sized(200, 2));
 
 } // namespace
 
@@ -165,6 +165,8 @@ int main(int argc, char** argv)
         return 1;
     }
     zav::TdmGlobal global;
+    // The installation's own folder, as the start-up gives it from the config.
+    global.SetInstallationFolder(QDir(settings.installDir).canonicalPath());
     zav::gParams.UserName = QStringLiteral("OVERSEE");
     zav::gParams.CompanyCode = kCompany.rightJustified(6, QLatin1Char(' '));
     zav::gParams.CompanyName = QStringLiteral("EMPRESA DE PRUEBA");
@@ -192,7 +194,8 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    zav::bench::RunsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double without = median(gWithout);
     const double with = median(gWith);
@@ -203,5 +206,5 @@ int main(int argc, char** argv)
             QStringLiteral("%1 (%2 ms / %3 ms)").arg(ratio, 0, 'f', 2).arg(with, 0, 'f', 2).arg(without, 0, 'f', 2),
             QStringLiteral("<= 1.10"), ratio <= 1.1);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -41,7 +41,7 @@ void BM_StartUpToLogin(benchmark::State& state)
         benchmark::DoNotOptimize(main.loginDialog());
     }
 }
-BENCHMARK(BM_StartUpToLogin)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUpToLogin)->Unit(benchmark::kMillisecond)->Iterations(zav::bench::sized(10, 1));
 
 } // namespace
 
@@ -74,5 +74,5 @@ int main(int argc, char** argv)
     if (const double ms = reporter.find("BM_StartUpToLogin"); ms > 0)
         zav::bench::figure(QStringLiteral("Arranque hasta el log-in"), QStringLiteral("%1 ms").arg(ms, 0, 'f', 1),
                            QStringLiteral("< 1000 ms"), ms < 1000);
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -185,7 +185,7 @@ void BM_ExitLine(benchmark::State& state)
         f.saveLine();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ExitLine)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ExitLine)->Unit(benchmark::kMicrosecond)->MinTime(bench::sized(2.0, 0.05));
 
 void BM_ExitRawRowWrites(benchmark::State& state)
 {
@@ -195,7 +195,7 @@ void BM_ExitRawRowWrites(benchmark::State& state)
         f.rawLine(i++);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ExitRawRowWrites)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ExitRawRowWrites)->Unit(benchmark::kMicrosecond)->MinTime(bench::sized(2.0, 0.05));
 
 } // namespace
 
@@ -213,5 +213,5 @@ int main(int argc, char** argv)
         std::printf("Exit lines: %.0f/s, raw row writes: %.0f/s, ratio %.2f (aim: within 2)\n", 1e6 / line,
                     1e6 / raw, line / raw);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

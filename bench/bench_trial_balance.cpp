@@ -18,7 +18,7 @@ using namespace zav;
 
 namespace {
 
-constexpr int kAccounts = 5000;
+const int kAccounts = bench::sized(5000, 50);
 
 struct Fixture
 {
@@ -106,5 +106,5 @@ int main(int argc, char** argv)
                       QStringLiteral("%1 ms").arg(ms, 0, 'f', 1), QStringLiteral("< 50 ms"), ms < 50);
         std::printf("Trial balance of 5,000 accounts: %.1f ms per run (aim: under 50 ms)\n", ms);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -28,7 +28,7 @@ using namespace zav::data;
 
 namespace {
 
-constexpr int kUnits = 10000;
+const int kUnits = zav::bench::sized(10000, 20);
 constexpr int kRows = 1000;
 
 const char* kLayout = R"(
@@ -196,5 +196,5 @@ int main(int argc, char** argv)
         }
     }
     engines.clear();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

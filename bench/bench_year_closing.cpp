@@ -23,7 +23,7 @@ using namespace zav;
 
 namespace {
 
-constexpr int kAccounts = 3000;
+const int kAccounts = bench::sized(3000, 30);
 constexpr int kRowsPerAccount = 5; // per subsidiary history
 
 struct Fixture
@@ -121,5 +121,5 @@ int main(int argc, char** argv)
                       QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 2), QStringLiteral("< 10 s"), ms < 10000);
         std::printf("Year-end closing: %.2f s per run (aim: under 10 s)\n", ms / 1000.0);
     }
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

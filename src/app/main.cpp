@@ -3,8 +3,12 @@
 //   zavrino                    starts the program on the installation that
 //                              the config names (ZAVRINO_CONFIG or the
 //                              system-wide file)
-//   zavrino --help | --version prints the options or the version and ends,
-//                              without a display
+//   zavrino --help | -h        prints the options and ends, without a
+//                              display
+//   zavrino --version | -v     prints the version and ends, without a
+//                              display
+//   anything else              is refused with the options on the error
+//                              stream (exit code 2), without a display
 //   zavrino --install DIR [--engine sqlite|postgresql] [--host HOST]
 //           [--port PORT] [--database NAME] [--user ROLE]
 //           [--password-file FILE]
@@ -236,11 +240,23 @@ const char* const kUsage =
     "  zavrino --demo CARPETA   crea la instalación de demostración si falta e imprime su\n"
     "                           configuración, usuario y clave (ZAVRINO_DEMO_ENGINE=postgresql\n"
     "                           la pone en el servidor que nombran las variables PG*)\n"
-    "  zavrino --help           muestra esta ayuda\n"
-    "  zavrino --version        muestra la versión\n"
+    "  zavrino --help, -h       muestra esta ayuda\n"
+    "  zavrino --version, -v    muestra la versión\n"
     "\n"
     "Variables: ZAVRINO_CONFIG (otra configuración), ZAVRINO_USER_DIR (otra carpeta para los\n"
     "archivos de cada usuario: alias, barras de herramientas, bloqueo de una copia por usuario).\n";
+
+// Whether a window can open here: Qt's platform named, or an X or Wayland
+// display. Without one Qt would end the program with its own message before
+// any of ours.
+bool displayNamed()
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -252,15 +268,21 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command == QLatin1String("--version")) {
+    if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
         std::printf("zavrino %s\n", ZAV_VERSION);
         return 0;
+    }
+    const bool installing = command == QLatin1String("--install");
+    if (argc > 1 && !installing && command != QLatin1String("--demo")) {
+        // Refused before any window is tried, so a mistyped option is told
+        // as such on a terminal without a display too.
+        std::fprintf(stderr, "zavrino: opción desconocida %s\n\n%s", argv[1], kUsage);
+        return 2;
     }
     // The program's own number and date conventions, whatever locale the
     // system runs under.
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
-    if (command == QLatin1String("--install") || command == QLatin1String("--demo")) {
-        const bool installing = command == QLatin1String("--install");
+    if (argc > 1) {
         if (argc < 3 || (!installing && argc != 3)) {
             std::fprintf(stderr, installing ? "uso: zavrino --install CARPETA [--engine sqlite|postgresql] [--host "
                                               "SERVIDOR] [--port PUERTO] [--database BASE] [--user USUARIO] "
@@ -278,6 +300,16 @@ int main(int argc, char** argv)
         const int code = installing ? install(dir, options) : demo(dir);
         zav::Dialogs::setResponder(nullptr);
         return code;
+    }
+
+    // Without a display the window cannot open: what would refuse the start
+    // (no config, a password in it, a password file others can read, a
+    // server that does not answer) is still told on the terminal, and a
+    // refused start ends here instead of in Qt's display error.
+    if (!displayNamed()) {
+        QCoreApplication core(argc, argv);
+        if (!zav::StartUp::CheckInstallation(zav::StartUp::Telling::TerminalOnly))
+            return 1;
     }
 
     zav::ZavApplication app(argc, argv);

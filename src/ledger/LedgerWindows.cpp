@@ -11,7 +11,10 @@
 #include "ledger/masters/TfmPuc.h"
 #include "ledger/masters/TfmRetef.h"
 #include "ledger/masters/TfmTerceros.h"
+#include "ledger/masters/TrptAuxiliares.h"
+#include "ledger/masters/TrptCCosto.h"
 #include "ledger/masters/TrptCuenta.h"
+#include "ledger/masters/TrptTerce.h"
 #include "ledger/opening/TfmEstadoCuenta.h"
 #include "ledger/opening/TfmInvDadaConsig.h"
 #include "ledger/opening/TfmInvRecibidaConsig.h"
@@ -62,6 +65,23 @@ void RegisterLedgerWindows()
     });
     RegisterReportClass(QStringLiteral("TrptComprob"), [](QObject* owner, const QString& indexName) {
         auto* report = new TrptComprob(indexName);
+        report->setParent(owner);
+        return report;
+    });
+    // The listings of the third parties, analysis codes and cost centres in
+    // the order the menu's question chose (its index; none: the table's own).
+    RegisterReportClass(QStringLiteral("TrptTerce"), [](QObject* owner, const QString& indexName) {
+        auto* report = new TrptTerce(indexName);
+        report->setParent(owner);
+        return report;
+    });
+    RegisterReportClass(QStringLiteral("TrptAuxiliares"), [](QObject* owner, const QString& indexName) {
+        auto* report = new TrptAuxiliares(indexName);
+        report->setParent(owner);
+        return report;
+    });
+    RegisterReportClass(QStringLiteral("TrptCCosto"), [](QObject* owner, const QString& indexName) {
+        auto* report = new TrptCCosto(indexName);
         report->setParent(owner);
         return report;
     });

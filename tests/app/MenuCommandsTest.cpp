@@ -247,6 +247,28 @@ TEST_F(EveryCommand, EnabledWindowCommandsOpenTheWindowTheyName)
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
+// No command waits for a window or report still to come: every command of
+// the menu, the toolbar-only ones too, has each window and report it opens,
+// both answers of a choice included.
+TEST_F(EveryCommand, EveryCommandHasEveryWindowAndReportItOpens)
+{
+    QStringList missing;
+    for (QAction* command : m_menu->allCommands()) {
+        const MenuRow* row = m_menu->rowOf(command);
+        if (!row)
+            continue;
+        if (!m_menu->isAvailable(command))
+            missing << command->objectName();
+        if (row->kind == CommandKind::Choice) {
+            for (const QString& cls : QString::fromUtf8(row->target).split(u';', Qt::SkipEmptyParts)) {
+                if (!IsWindowClassRegistered(cls))
+                    missing << command->objectName() + QStringLiteral(" -> ") + cls;
+            }
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
+
 // The "Compras" menu's windows are offered and each opens from its command.
 TEST_F(EveryCommand, EveryPurchasingCommandIsOfferedAndOpensItsWindow)
 {

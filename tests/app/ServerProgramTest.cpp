@@ -493,20 +493,21 @@ TEST_F(ServerProgram, TwoCopiesSavingVouchersOfOneSourceGetConsecutiveNumbersAnd
     EXPECT_EQ(books.historyCredits.at(QStringLiteral("1105")), books.lineCredits.at(QStringLiteral("1105")));
 }
 
-// The server stopped while a voucher line is being saved (its postings
-// written, its own row not yet): the save is refused with the message that names
-// the server and nothing of it stays; back, the same save goes through in
-// the same process.
-TEST(ServerProgramRestart, ALineSavedWhileTheServerStopsIsRefusedWholeAndSavedOnceItIsBack)
+// The server stops while a voucher line is being saved (its postings
+// written, its own row not yet), or is already gone when the line is saved:
+// the save is refused in one box that names the server, and nothing of it
+// stays; back, the same save goes through in the same process.
+TEST(ServerProgramRestart, ALineSavedWhileTheServerIsGoneIsRefusedInOneBoxAndSavedOnceItIsBack)
 {
     QString why;
     if (!test::PrivateServer::available(&why))
         GTEST_SKIP() << qPrintable(why);
-    test::PrivateServer server;
-    ASSERT_TRUE(server.start()) << server.log().toStdString();
-    ASSERT_TRUE(data::SelectStoreEngine(server.settings(), &why)) << why.toStdString();
-    test::ScriptedDialogs dialogs;
-    {
+    for (const bool goneBefore : {false, true}) {
+        SCOPED_TRACE(goneBefore ? "the server gone before the save" : "the server stopping during the save");
+        test::PrivateServer server;
+        ASSERT_TRUE(server.start()) << server.log().toStdString();
+        ASSERT_TRUE(data::SelectStoreEngine(server.settings(), &why)) << why.toStdString();
+        test::ScriptedDialogs dialogs;
         test::TestInstallation inst(QStringLiteral("CLAVE"), server.settings());
         ASSERT_TRUE(inst.ok()) << inst.error().toStdString();
         ServerSession session;
@@ -518,8 +519,8 @@ TEST(ServerProgramRestart, ALineSavedWhileTheServerStopsIsRefusedWholeAndSavedOn
         ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
         const Books before = readBooks(session.yearFolder);
 
-        // The credit line: its postings are written into the histories,
-        // then, before the line's own row, the server stops.
+        // The credit line: the server stops before Enter saves it, or once
+        // its postings are written into the histories, before its own row.
         auto store = data::Store::open(session.yearFolder);
         bool posted = false;
         bool stopped = false;
@@ -531,10 +532,15 @@ TEST(ServerProgramRestart, ALineSavedWhileTheServerStopsIsRefusedWholeAndSavedOn
                 stopped = server.stop();
         });
         session.typeCreditLine(QStringLiteral("Pago arriendo"), QStringLiteral("300"));
+        if (goneBefore)
+            stopped = server.stop();
         KeyTyping::press(Qt::Key_Return); // saves the line
         store->setStatementObserver({});
         ASSERT_TRUE(stopped) << "the line's own row was never reached after its postings";
+        // One box for the one save: the server named, then that nothing of
+        // the save was kept.
         const QString told = dialogs.texts().join(u'|');
+        EXPECT_EQ(dialogs.texts().size(), 1) << told.toStdString();
         EXPECT_TRUE(told.contains(
             QStringLiteral("No hay conexión con el servidor de base de datos 127.0.0.1:%1").arg(server.port())))
             << told.toStdString();

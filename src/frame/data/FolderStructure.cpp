@@ -123,16 +123,26 @@ FolderStructure::Outcome FolderStructure::BringUpToDate(data::Store& store, cons
                                                         int waitMs)
 {
     Outcome outcome;
-    if (store.dictionaryStamp() == layouts.stamp)
+    // The stamp vouches for the catalog, not for the engine's indexes: an
+    // index dropped by hand leaves both as they were, so the indexes the
+    // store really holds are checked too, unless the engine says its tables
+    // and indexes have not changed since the stamp.
+    const bool stamped = store.dictionaryStamp() == layouts.stamp;
+    if (stamped && store.schemaAsStamped())
         return outcome;
-    data::StructureUpdate update = data::StructureUpdate::compare(store.storedLayouts(), layouts.tables);
+    QList<std::pair<QString, QString>> withoutIndex = store.tagsWithoutIndex();
+    if (stamped && withoutIndex.isEmpty())
+        return outcome;
+    data::StructureUpdate update =
+        data::StructureUpdate::compare(store.storedLayouts(), layouts.tables, withoutIndex);
     if (!update.upToDate()) {
         const bool heldAlone = use.isExclusive();
         TakeAlone(use, store.folder(), waitMs);
         try {
             // Whoever had the folder before may have done the work already.
             store.reloadCatalog();
-            update = data::StructureUpdate::compare(store.storedLayouts(), layouts.tables);
+            withoutIndex = store.tagsWithoutIndex();
+            update = data::StructureUpdate::compare(store.storedLayouts(), layouts.tables, withoutIndex);
             for (const data::TableChange& change : update.changes()) {
                 const QString table = change.layout.name;
                 try {

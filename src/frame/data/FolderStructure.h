@@ -5,7 +5,8 @@
 // fields of a table or more index tags. When the folder is opened its
 // store's catalog is compared with the dictionary, and what the folder lacks
 // is added: a missing table created empty, a missing field added with its
-// empty value on every row already stored, a missing tag built. Nothing
+// empty value on every row already stored, a missing tag built, and the
+// engine's index of a tag built again where the database lost it. Nothing
 // stored is dropped, narrowed or retyped; a field stored with another type
 // or width than the dictionary's is reported and left as it is.
 //
@@ -14,9 +15,10 @@
 // time, each as one unit of work: a table whose change fails stays as it
 // was, and the failure names it. A folder found to hold everything is
 // stamped with the dictionary's digest (Store::dictionaryStamp, which any
-// later change of its tables takes away), so the next opening knows it up to
-// date by one read and takes no lock; without the stamp, one read of its
-// whole catalog tells.
+// later change of its tables takes away) and the indexes the database holds
+// are read against its catalog, so the next opening knows it up to date by
+// a few reads and takes no lock; without the stamp, one read of its whole
+// catalog tells.
 //
 // Free of widgets: the session start, the program's start-up and the second
 // process of the multi-user tests all come through here.

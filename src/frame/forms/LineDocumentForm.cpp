@@ -303,8 +303,8 @@ void LineDocumentForm::buildLines(QWidget* holder)
     dbgDetalle->installEventFilter(this);
     connect(dbgDetalle->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex&, const QModelIndex& previous) {
-                if (previous.isValid())
-                    runCommand([this, previous] { dbgDetalleColExit(previous.column()); });
+                if (previous.isValid() && !runCommand([this, previous] { dbgDetalleColExit(previous.column()); }))
+                    dbgDetalle->refuseColumnExit();
             });
 }
 

@@ -549,7 +549,7 @@ void TfmOLM::enterChoiceOnItsChosenButton()
         chosen->setFocus(Qt::TabFocusReason);
 }
 
-void TfmOLM::runCommand(const std::function<void()>& command)
+bool TfmOLM::runCommand(const std::function<void()>& command)
 {
     // A command of the window reads what is being typed in it, as when the
     // keyboard moves on; a value its field refuses stops the command there.
@@ -559,15 +559,17 @@ void TfmOLM::runCommand(const std::function<void()>& command)
     if (auto* control = dynamic_cast<ui::DataAwareControl*>(typing);
         control && isAncestorOf(typing) && !ui::isCancelCommand(sender()) && !ui::isLookUpCommand(sender()) &&
         !control->updateRecord())
-        return;
+        return false;
     try {
         command();
+        return true;
     } catch (const SilentAbort& e) {
         TellAbort(e);
     } catch (const data::OperationAborted&) {
     } catch (const data::DataError& e) {
         Dialogs::error(e.message());
     }
+    return false;
 }
 
 QToolButton* TfmOLM::addToolButton(QToolBar* bar, const char* name, const QString& caption,

@@ -95,8 +95,9 @@ protected:
     // form's commands work wherever the keyboard is in it.
     void addFormCommand(QAction* action);
     // Runs a command of a menu item or button: a refusal already told shows
-    // nothing more, any other data error is shown.
-    void runCommand(const std::function<void()>& command);
+    // nothing more, any other data error is shown. True when the command
+    // ran to its end.
+    bool runCommand(const std::function<void()>& command);
     // A button of the window's tool bar named name, its caption also its
     // hint, that runs command as runCommand does.
     QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& caption,

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QMainWindow>
 
+#include <algorithm>
+
 namespace zav {
 
 namespace {
@@ -43,6 +45,15 @@ void syncToolbarOnly(MainMenu* menu)
                                                      ? top->property(kActionTagProperty)
                                                      : QVariant(0));
     }
+}
+
+// Whatever a rights list or a session rule says, the user can always
+// leave: the exit and the menu that holds it stay usable, so no list leaves
+// a window that only killing the program ends.
+void keepTheExit(MainMenu* menu)
+{
+    menu->setAllowed(menu->item(QStringLiteral("Archivo1")), true);
+    menu->setAllowed(menu->action(QStringLiteral("actSalir")), true);
 }
 
 void setModuleVisibility(MainMenu* menu)
@@ -143,6 +154,7 @@ bool ApplyUserPermissions(QMainWindow* main, const QString& opciones)
     for (QAction* top : menu->topItems())
         SetMenuTreeAccess(menu, top, &options, false);
     syncToolbarOnly(menu);
+    keepTheExit(menu);
     return ParseUserOptions(opciones).valid;
 }
 
@@ -190,6 +202,13 @@ void EnableAllMenuItems(QMainWindow* main)
     syncToolbarOnly(menu);
 }
 
+QString NoRightsMessage()
+{
+    return QStringLiteral("Su perfil de usuario no tiene permisos en el menú: solo puede salir del programa. Los "
+                          "permisos los da el administrador (usuario OVERSEE) en Herramientas > Seguridad > "
+                          "Perfiles de Usuario.");
+}
+
 void ApplyUserRights(QMainWindow* main, const QString& opciones, bool privilegedUser, const QString& period)
 {
     MainMenu* menu = MainMenu::of(main);
@@ -199,10 +218,22 @@ void ApplyUserRights(QMainWindow* main, const QString& opciones, bool privileged
         menu->setAllowed(menu->item(QString::fromLatin1(name)), true);
     menu->setAllowed(menu->action(QStringLiteral("actSalir")), true);
 
-    if (privilegedUser)
+    bool opensNothing = false;
+    if (privilegedUser) {
         SetModuleMenus(main);
-    else
-        ApplyUserPermissions(main, opciones);
+    } else if (ApplyUserPermissions(main, opciones)) {
+        // A list read whole that opens no command (a profile saved without
+        // rights): the user is told why the menu is closed and by whom it is
+        // opened. A damaged list has already said so in its own words.
+        // Menus, the exit and the actions that run nothing give no work.
+        const QList<QAction*> commands = menu->allCommands();
+        const QAction* exit = menu->action(QStringLiteral("actSalir"));
+        opensNothing = std::none_of(commands.begin(), commands.end(), [menu, exit](const QAction* command) {
+            const MenuRow* row = menu->rowOf(command);
+            return command != exit && row && row->kind != CommandKind::Menu && row->kind != CommandKind::Nothing &&
+                   menu->isAllowed(command);
+        });
+    }
 
     QAction* closing = menu->item(QStringLiteral("mnuAsientoCierre"));
     if (period == kClosingPeriod) {
@@ -217,6 +248,9 @@ void ApplyUserRights(QMainWindow* main, const QString& opciones, bool privileged
     } else {
         menu->setAllowed(closing, false);
     }
+    keepTheExit(menu);
+    if (opensNothing)
+        Dialogs::warning(NoRightsMessage());
 }
 
 } // namespace zav

@@ -53,7 +53,8 @@ void SetMenuTreeAccess(MainMenu* menu, QAction* item, const UserMenuRights* opti
 
 // Applies a user's OPCIONES to the whole menu. A list that cannot be read
 // shows "Error en definición de permisos de Usuario" and leaves every command
-// disabled: a damaged list grants nothing. Returns false then.
+// disabled: a damaged list grants nothing. Returns false then. Whatever the
+// list, "Salir" and its menu "Archivo" stay usable.
 bool ApplyUserPermissions(QMainWindow* main, const QString& opciones);
 // Reads the user's OPCIONES from the users table (USUARIO, OPCIONES); empty
 // when the user is not found.
@@ -65,11 +66,16 @@ void SetModuleMenus(QMainWindow* main);
 // Every item and action enabled (OVERSEE after another user).
 void EnableAllMenuItems(QMainWindow* main);
 
+// What a user whose rights open no command is told at the session start:
+// that the profile gives no right and who gives them.
+QString NoRightsMessage();
+
 // The session rules after each session start: the session items and "Salir"
 // enabled, then the user's rights (OVERSEE: the module menus), then the
 // closing period: in period "13" the module menus and the listed items are
 // disabled and "Asientos de Cierre" enabled; in any other period "Asientos de
-// Cierre" is disabled.
+// Cierre" is disabled. "Salir" and its menu stay usable whatever the rights
+// say, and a user whose rights open no command is told NoRightsMessage().
 void ApplyUserRights(QMainWindow* main, const QString& opciones, bool privilegedUser, const QString& period);
 
 } // namespace zav

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
 #include <memory>
 
 namespace zav {
@@ -97,24 +98,42 @@ void addMissingExchangeTables(TdmGlobal& global)
 
 } // namespace
 
-bool StartUp::CheckInstallation()
+void StartUp::TellTerminal(const QString& text)
 {
-    const os::InstallConfig config = os::InstallConfig::read();
-    if (config.status() == os::InstallConfig::Status::Missing) {
-        Dialogs::error(os::InstallConfig::missingMessage());
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    std::fprintf(stderr, "zavrino: %s\n", qUtf8Printable(line));
+    std::fflush(stderr);
+}
+
+namespace {
+
+void tell(StartUp::Telling telling, MsgIcon icon, const QString& text)
+{
+    StartUp::TellTerminal(text);
+    if (telling == StartUp::Telling::TerminalAndBox)
+        Dialogs::message(icon, text);
+}
+
+} // namespace
+
+bool StartUp::CheckInstallation(Telling telling)
+{
+    const auto refuse = [telling](const QString& text) {
+        tell(telling, MsgIcon::Error, text);
         return false;
-    }
+    };
+    const os::InstallConfig config = os::InstallConfig::read();
+    if (config.status() == os::InstallConfig::Status::Missing)
+        return refuse(os::InstallConfig::missingMessage());
     if (config.status() != os::InstallConfig::Status::Ok) {
         // What is wrong (an unknown engine, a bad port) is said too: the
         // person who wrote the config has to mend it.
-        Dialogs::error(QStringLiteral("Error en Registro Parámetros Aplicación\r") + config.errorString());
-        return false;
+        return refuse(QStringLiteral("Error en Registro Parámetros Aplicación\r") + config.errorString());
     }
     if (config.installPath().isEmpty() ||
-        !WriteAdsAlias(QStringLiteral("ZavrinoGlobal"), os::canonicalPath(config.installPath()))) {
-        Dialogs::error(QStringLiteral("Error en Registro Parámetros Aplicación"));
-        return false;
-    }
+        !WriteAdsAlias(QStringLiteral("ZavrinoGlobal"), os::canonicalPath(config.installPath())))
+        return refuse(QStringLiteral("Error en Registro Parámetros Aplicación"));
     // A password file that is not there or cannot be read would only show
     // as the server refusing the log-in; one others can read is taken, with
     // a word to whoever looks after the machine.
@@ -122,10 +141,9 @@ bool StartUp::CheckInstallation()
     switch (config.passwordFileState(&passwordFile)) {
     case os::InstallConfig::PasswordFile::Missing:
     case os::InstallConfig::PasswordFile::Unreadable:
-        Dialogs::error(passwordFile);
-        return false;
+        return refuse(passwordFile);
     case os::InstallConfig::PasswordFile::OpenToOthers:
-        Dialogs::warning(passwordFile);
+        tell(telling, MsgIcon::Warning, passwordFile);
         break;
     case os::InstallConfig::PasswordFile::NotNamed:
     case os::InstallConfig::PasswordFile::Ok:
@@ -134,10 +152,8 @@ bool StartUp::CheckInstallation()
     // The engine of every folder this run opens, before any is opened: the
     // data module, the log-in, the session, the administration windows.
     QString unreachable;
-    if (!data::SelectStoreEngine(config.connectionSettings(), &unreachable)) {
-        Dialogs::error(unreachable);
-        return false;
-    }
+    if (!data::SelectStoreEngine(config.connectionSettings(), &unreachable))
+        return refuse(unreachable);
     return true;
 }
 
@@ -148,10 +164,10 @@ int StartUp::Run(const Options& options)
     case SingleInstance::Result::Acquired:
         break;
     case SingleInstance::Result::AlreadyRunning:
-        Dialogs::showMessage(QStringLiteral("Programa ya está funcionando"));
+        tell(Telling::TerminalAndBox, MsgIcon::None, QStringLiteral("Programa ya está funcionando"));
         return 1;
     case SingleInstance::Result::Error:
-        Dialogs::showMessage(QStringLiteral("Error creando mutex"));
+        tell(Telling::TerminalAndBox, MsgIcon::None, QStringLiteral("Error creando mutex"));
         return 1;
     }
 

@@ -35,11 +35,23 @@ public:
     static int Run(const Options& options);
     static int Run() { return Run(Options{}); }
 
+    // Where a start-up refusal or warning is told. The terminal always
+    // hears it, so whoever looks after the machine and started the program
+    // from a shell reads it there too; a box only where a window can open.
+    enum class Telling
+    {
+        TerminalAndBox,
+        TerminalOnly,
+    };
+
     // The check of the splash window: the installation config exists and is
     // readable, the global alias names its folder, and the store engine it
     // names is the process's (the server answers). False after telling the
     // user which failed.
-    static bool CheckInstallation();
+    static bool CheckInstallation(Telling telling = Telling::TerminalAndBox);
+
+    // A start-up message on the terminal (the error stream), one line.
+    static void TellTerminal(const QString& text);
 };
 
 } // namespace zav

@@ -519,6 +519,18 @@ QString Dialect::indexName(const QString& table, const QString& tag) const
     return table + QLatin1Char('_') + tag;
 }
 
+QString Dialect::indexNamesSql() const
+{
+    if (isSqlite())
+        return QStringLiteral("SELECT name AS INDEX_NAME FROM sqlite_master WHERE type = 'index'");
+    return QStringLiteral("SELECT indexname AS INDEX_NAME FROM pg_indexes WHERE schemaname = current_schema()");
+}
+
+QString Dialect::schemaVersionSql() const
+{
+    return isSqlite() ? QStringLiteral("SELECT schema_version FROM pragma_schema_version()") : QString();
+}
+
 QString Dialect::createIndexSql(const QString& table, const QString& tag, const QStringList& keyParts, bool unique,
                                 const QString& whereSql) const
 {

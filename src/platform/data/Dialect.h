@@ -126,6 +126,14 @@ public:
     // Index names are unique per database (SQLite) or per schema
     // (PostgreSQL), not per table, so the tag name alone would collide.
     QString indexName(const QString& table, const QString& tag) const;
+    // A read of the names of the indexes the engine holds for the folder's
+    // tables (one column, INDEX_NAME): the whole database on SQLite, the
+    // folder's schema on PostgreSQL, which gives them in lower case.
+    QString indexNamesSql() const;
+    // A read of a number the engine moves at every change of the folder's
+    // tables and indexes, made by anyone (SQLite's schema version); empty
+    // where the engine keeps none.
+    QString schemaVersionSql() const;
     // CREATE [UNIQUE] INDEX over the key parts' SQL, in the order of
     // orderByTerm(). A unique index only covers live rows: deleted rows never
     // collide with live ones. whereSql is the tag's FOR condition, already in

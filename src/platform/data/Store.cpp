@@ -48,6 +48,7 @@ const QString kCatalogIndexes = QStringLiteral("ZAV_CATALOG_INDEXES");
 const QString kCatalogKeys = QStringLiteral("ZAV_CATALOG_KEYS");
 const QString kCatalogStamps = QStringLiteral("ZAV_CATALOG_STAMPS");
 const QString kDictionaryStamp = QStringLiteral("DICCIONARIO");
+const QString kSchemaMark = QStringLiteral("ESQUEMA");
 const QString kPhysicalPrefix = QStringLiteral("ZAV_T_");
 const QString kKeyColumnPrefix = QStringLiteral("ZAV_K");
 
@@ -335,7 +336,30 @@ void Store::setDictionaryStamp(const QString& stamp)
     execute(QStringLiteral("INSERT INTO ") + dialect().quoteIdentifier(kCatalogStamps) +
                 QStringLiteral(" VALUES (?, ?)"),
             {kDictionaryStamp, stamp});
+    if (const QString versionSql = dialect().schemaVersionSql(); !versionSql.isEmpty()) {
+        QString version;
+        executeRows(versionSql, {}, [&](const QSqlQuery& r) { version = r.value(0).toString(); });
+        execute(QStringLiteral("INSERT INTO ") + dialect().quoteIdentifier(kCatalogStamps) +
+                    QStringLiteral(" VALUES (?, ?)"),
+                {kSchemaMark, version});
+    }
     tx.commit();
+}
+
+bool Store::schemaAsStamped() const
+{
+    const Dialect& d = dialect();
+    const QString versionSql = d.schemaVersionSql();
+    if (versionSql.isEmpty())
+        return false;
+    QString stamped;
+    executeRows(QStringLiteral("SELECT ") + d.quoteIdentifier(QStringLiteral("VALUE")) + QStringLiteral(" FROM ") +
+                    d.quoteIdentifier(kCatalogStamps) + QStringLiteral(" WHERE ") +
+                    d.quoteIdentifier(QStringLiteral("NAME")) + QStringLiteral(" = ?"),
+                {kSchemaMark}, [&](const QSqlQuery& r) { stamped = r.value(0).toString(); });
+    QString now;
+    executeRows(versionSql, {}, [&](const QSqlQuery& r) { now = r.value(0).toString(); });
+    return !stamped.isEmpty() && stamped == now;
 }
 
 void Store::clearDictionaryStamp()
@@ -680,6 +704,16 @@ void Store::addIndex(const TableSchema& schema, const IndexDef& index, int seq)
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!identifier.match(index.name).hasMatch())
         throw DataError(QStringLiteral("Nombre de índice no válido en %1: \"%2\"").arg(schema.def.name, index.name));
+    buildIndex(schema, index);
+    const Dialect& d = dialect();
+    execute(QStringLiteral("INSERT INTO ") + d.quoteIdentifier(kCatalogIndexes) +
+                QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?)"),
+            {schema.name, seq, index.name, index.expression, index.condition, index.unique ? 1 : 0});
+    clearDictionaryStamp();
+}
+
+void Store::buildIndex(const TableSchema& schema, const IndexDef& index)
+{
     const Dialect& d = dialect();
     const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
     const IndexKey key = parseIndexKey(index.expression, index.condition, schema.fieldLookup(), d);
@@ -720,9 +754,49 @@ void Store::addIndex(const TableSchema& schema, const IndexDef& index, int seq)
         terms << q(Dialect::recnoColumn());
     execute(d.createIndexSql(schema.physicalName, index.name.toUpper(), terms, index.unique, key.forCondition.sql), {},
             schema.def.name);
-    execute(QStringLiteral("INSERT INTO ") + q(kCatalogIndexes) + QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?)"),
-            {schema.name, seq, index.name, index.expression, index.condition, index.unique ? 1 : 0});
-    clearDictionaryStamp();
+}
+
+QSet<QString> Store::engineIndexNames() const
+{
+    QSet<QString> names;
+    executeRows(dialect().indexNamesSql(), {},
+                [&names](const QSqlQuery& r) { names.insert(r.value(0).toString().toUpper()); });
+    return names;
+}
+
+QList<std::pair<QString, QString>> Store::tagsWithoutIndex() const
+{
+    const Dialect& d = dialect();
+    const auto q = [&](const QString& n) { return d.quoteIdentifier(n); };
+    // Each tag's index is named as Dialect::indexName() names it: the
+    // physical table, "_", the tag in capitals. One read, the engine's list
+    // matched against the catalog by the engine itself.
+    const QString expected = d.concat(
+        d.concat(QLatin1Char('\'') + kPhysicalPrefix + QLatin1Char('\''),
+                 QStringLiteral("UPPER(c.") + q(QStringLiteral("TABLE_NAME")) + QLatin1Char(')')),
+        d.concat(QStringLiteral("'_'"), QStringLiteral("UPPER(c.") + q(QStringLiteral("TAG")) + QLatin1Char(')')));
+    QList<std::pair<QString, QString>> missing;
+    executeRows(QStringLiteral("SELECT c.") + q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", c.") +
+                    q(QStringLiteral("TAG")) + QStringLiteral(" FROM ") + q(kCatalogIndexes) +
+                    QStringLiteral(" c WHERE NOT EXISTS (SELECT 1 FROM (") + d.indexNamesSql() +
+                    QStringLiteral(") i WHERE UPPER(i.INDEX_NAME) = ") + expected + QStringLiteral(") ORDER BY c.") +
+                    q(QStringLiteral("TABLE_NAME")) + QStringLiteral(", c.") + q(QStringLiteral("SEQ")),
+                {}, [&](const QSqlQuery& r) {
+                    missing.append({r.value(0).toString(), r.value(1).toString()});
+                });
+    return missing;
+}
+
+void Store::rebuildIndex(const QString& tableName, const QString& tag)
+{
+    auto schema = this->schema(tableName);
+    const IndexSchema* idx = schema->index(tag);
+    if (!idx)
+        throw DataError(QStringLiteral("La tabla %1 no tiene el índice %2").arg(schema->def.name, tag));
+    Transaction tx(*this);
+    buildIndex(*schema, idx->def);
+    tx.commit();
+    m_schemas.remove(schema->name);
 }
 
 void Store::dropIndex(const QString& tableName, const QString& tag)
@@ -733,7 +807,9 @@ void Store::dropIndex(const QString& tableName, const QString& tag)
         throw DataError(QStringLiteral("La tabla %1 no tiene el índice %2").arg(schema->def.name, tag));
     const Dialect& d = dialect();
     Transaction tx(*this);
-    execute(QStringLiteral("DROP INDEX ") +
+    // An index dropped by hand leaves its tag in the catalog: the tag still
+    // goes.
+    execute(QStringLiteral("DROP INDEX IF EXISTS ") +
                 d.quoteIdentifier(d.indexName(schema->physicalName, idx->def.name.toUpper())),
             {}, schema->def.name);
     execute(QStringLiteral("DELETE FROM ") + d.quoteIdentifier(kCatalogIndexes) + QStringLiteral(" WHERE ") +

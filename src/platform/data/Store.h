@@ -14,6 +14,7 @@
 #include "platform/data/TableDef.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -103,6 +104,18 @@ public:
     // stays as it is; a width not greater than the stored one is refused.
     void widenField(const QString& tableName, const QString& fieldName, int length);
     void dropIndex(const QString& tableName, const QString& tag);
+    // The names of the indexes the engine holds for the folder's tables, in
+    // upper case: what the database has, whatever the catalog says.
+    QSet<QString> engineIndexNames() const;
+    // The catalog's tags whose index the engine does not hold (one dropped
+    // by hand, say), as (table, tag) in the catalog's spelling: a tag
+    // without its index still answers, by reading its table whole. Two
+    // reads.
+    QList<std::pair<QString, QString>> tagsWithoutIndex() const;
+    // Builds again the engine's index of a tag the catalog holds, as adding
+    // the tag built it; the catalog stays as it is. Throws DataError (a
+    // unique tag whose live rows now repeat a key).
+    void rebuildIndex(const QString& tableName, const QString& tag);
     // Removes the deleted rows of the table for good.
     void pack(const QString& tableName);
 
@@ -114,6 +127,11 @@ public:
     // written. Empty when there is none.
     QString dictionaryStamp() const;
     void setDictionaryStamp(const QString& stamp);
+    // Whether the engine's own mark of its tables and indexes is still the
+    // one it had when the stamp was written (Dialect::schemaVersionSql): then
+    // nobody has dropped an index since, and tagsWithoutIndex() need not be
+    // asked. False where the engine keeps no such mark.
+    bool schemaAsStamped() const;
 
     // --- Units of work -------------------------------------------------------
     // A nested begin joins the unit already open; the outermost commit writes
@@ -339,6 +357,9 @@ private:
     void ensureCatalog();
     std::shared_ptr<const TableSchema> loadSchema(const QString& name) const;
     void addIndex(const TableSchema& schema, const IndexDef& index, int seq);
+    // The engine's index of a tag, made over its key columns (those the
+    // table lacks added first).
+    void buildIndex(const TableSchema& schema, const IndexDef& index);
     void clearDictionaryStamp();
     void releaseDeferredUnlocks();
     // Runs COMMIT or ROLLBACK and lets the unit's rows go.

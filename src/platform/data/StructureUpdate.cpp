@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QSet>
 
 namespace zav::data {
 
@@ -38,11 +39,15 @@ QString FieldMismatch::describe() const
         .arg(table, stored.name, typeText(stored), typeText(wanted));
 }
 
-StructureUpdate StructureUpdate::compare(const QList<TableDef>& stored, const QList<TableDef>& wanted)
+StructureUpdate StructureUpdate::compare(const QList<TableDef>& stored, const QList<TableDef>& wanted,
+                                         const QList<std::pair<QString, QString>>& withoutIndex)
 {
     QHash<QString, const TableDef*> byName;
     for (const TableDef& t : stored)
         byName.insert(Store::storedName(t.name).toUpper(), &t);
+    QSet<QString> unbuilt; // "TABLE\x1fTAG"
+    for (const auto& [table, tag] : withoutIndex)
+        unbuilt.insert(Store::storedName(table).toUpper() + QLatin1Char('\x1f') + tag.toUpper());
 
     StructureUpdate update;
     for (const TableDef& layout : wanted) {
@@ -77,11 +82,17 @@ StructureUpdate StructureUpdate::compare(const QList<TableDef>& stored, const QL
             }
             previous = name;
         }
+        const QString tableKey = Store::storedName(layout.name).toUpper() + QLatin1Char('\x1f');
         for (const IndexDef& tag : layout.indexes) {
-            if (!have->index(tag.name))
+            if (const IndexDef* storedTag = have->index(tag.name)) {
+                if (unbuilt.contains(tableKey + tag.name.toUpper()))
+                    change.rebuiltTags.append(storedTag->name);
+            } else {
                 change.tags.append(tag);
+            }
         }
-        if (!change.fields.isEmpty() || !change.tags.isEmpty() || !change.widenings.isEmpty())
+        if (!change.fields.isEmpty() || !change.tags.isEmpty() || !change.widenings.isEmpty() ||
+            !change.rebuiltTags.isEmpty())
             update.m_changes.append(change);
     }
     return update;
@@ -125,6 +136,8 @@ void StructureUpdate::apply(Store& store, const TableChange& change)
         } else {
             for (const FieldAddition& addition : change.fields)
                 store.addField(change.layout.name, addition.field, addition.position);
+            for (const QString& tag : change.rebuiltTags)
+                store.rebuildIndex(change.layout.name, tag);
             for (const IndexDef& tag : change.tags)
                 store.createIndex(change.layout.name, tag);
             for (const FieldDef& field : change.widenings)

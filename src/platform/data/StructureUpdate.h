@@ -9,15 +9,20 @@
 // changed.
 //
 // The comparison reads the store's catalog whole (Store::storedLayouts), so
-// a store already up to date costs three reads, whatever its size.
+// a store already up to date costs three reads, whatever its size. A tag the
+// catalog holds but whose index the engine lost (Store::tagsWithoutIndex:
+// dropped by hand) has its index built again.
 //
-//     const StructureUpdate update = StructureUpdate::compare(store.storedLayouts(), layouts);
+//     const StructureUpdate update =
+//         StructureUpdate::compare(store.storedLayouts(), layouts, store.tagsWithoutIndex());
 //     for (const TableChange& change : update.changes())
 //         StructureUpdate::apply(store, change); // one unit of work each
 #include "platform/data/TableDef.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <utility>
 
 namespace zav::data {
 
@@ -39,6 +44,8 @@ struct TableChange
     bool createTable = false;
     QList<FieldAddition> fields;
     QList<IndexDef> tags;
+    // Tags the table carries whose engine index is to be built again.
+    QStringList rebuiltTags;
     // Character fields of the table to widen, each with its wanted width.
     QList<FieldDef> widenings;
 };
@@ -56,10 +63,13 @@ struct FieldMismatch
 class StructureUpdate
 {
 public:
-    // stored: the store's layouts; wanted: the dictionary's. Names compare
-    // ignoring case. A wanted table without fields is no table and is left
-    // out.
-    static StructureUpdate compare(const QList<TableDef>& stored, const QList<TableDef>& wanted);
+    // stored: the store's layouts; wanted: the dictionary's; withoutIndex:
+    // the stored tags whose engine index is missing, as (table, tag). Names
+    // compare ignoring case. A wanted table without fields is no table and
+    // is left out; a tag without index is built again only where the
+    // dictionary has it.
+    static StructureUpdate compare(const QList<TableDef>& stored, const QList<TableDef>& wanted,
+                                   const QList<std::pair<QString, QString>>& withoutIndex = {});
 
     bool upToDate() const { return m_changes.isEmpty(); }
     const QList<TableChange>& changes() const { return m_changes; }

@@ -300,7 +300,10 @@ void DBGrid::advanceFromLastColumn(int firstColumn)
     data::Dataset* ds = dataSet();
     if (!ds || !ds->active())
         return;
+    m_columnExitRefused = false;
     setSelectedIndex(firstColumn);
+    if (m_columnExitRefused)
+        return;
     const bool typedNewRow = ds->state() == data::DatasetState::Insert && ds->modified();
     runEntry([&] {
         ds->next();

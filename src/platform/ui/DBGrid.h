@@ -84,8 +84,14 @@ public:
     // record, the row being entered or edited posted first. A new row that
     // posts at the end of the data is followed by another new one, so lines
     // are typed one after the other; otherwise the end of the data stops
-    // the selection there.
+    // the selection there. A column left whose exit was refused stops it
+    // before the row is posted.
     void advanceFromLastColumn(int firstColumn);
+    // Said by the owner of the grid while the current column changes: what
+    // leaving the column does did not complete (a check refused it or the
+    // data could not be read, and the user was told). The keyboard's move
+    // stops there, so one key never goes on to save the row over it.
+    void refuseColumnExit() { m_columnExitRefused = true; }
 
     // --- Cell buttons -----------------------------------------------------------
     // Whether the column's current cell shows its ellipsis button now.
@@ -135,6 +141,7 @@ private:
     DatasetModel* m_model;
     GridDelegate* m_delegate;
     bool m_following = false;
+    bool m_columnExitRefused = false;
     int m_modelChanging = 0; // rows going in or out: the view's current moves by itself
     bool m_explicitColumns = false;
 };

@@ -237,6 +237,36 @@ TEST_P(OlderInstallation, TheCurrentProgramBringsInstallationAndYearUpOnceKeepin
     EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char('\n')).toStdString();
 }
 
+// The check of a folder trusts no catalog alone: an index of the year and
+// one of the installation dropped by hand, after both were found up to date
+// and stamped so, are built again by the next start and session start.
+TEST_P(OlderInstallation, AnIndexDroppedByHandIsBuiltAgainByTheNextStartAndSession)
+{
+    EXPECT_EQ(updateInstallation(), QStringList{});
+    {
+        SessionYearUse session(m_inst->global());
+        session.take(kCompany, kYear);
+        ASSERT_TRUE(session.holds());
+        session.release();
+    }
+    ASSERT_FALSE(m_year->dictionaryStamp().isEmpty()) << "the year was found up to date";
+    const QString yearIndex = QStringLiteral("ZAV_T_TBLKONCB_NOMBCTA");
+    const QString globalIndex = QStringLiteral("ZAV_T_ZAVUSERS_USUARIO");
+    for (const auto& [store, name] : {std::pair{m_year.get(), yearIndex}, std::pair{&global(), globalIndex}}) {
+        ASSERT_TRUE(store->engineIndexNames().contains(name)) << name.toStdString();
+        store->execute(QStringLiteral("DROP INDEX ") + store->dialect().quoteIdentifier(name));
+        ASSERT_FALSE(store->engineIndexNames().contains(name)) << name.toStdString();
+    }
+
+    EXPECT_EQ(updateInstallation(), QStringList{});
+    EXPECT_TRUE(global().engineIndexNames().contains(globalIndex));
+    SessionYearUse again(m_inst->global());
+    again.take(kCompany, kYear);
+    EXPECT_TRUE(again.holds());
+    EXPECT_TRUE(m_year->engineIndexNames().contains(yearIndex));
+    EXPECT_EQ(m_year->tagsWithoutIndex(), (QList<std::pair<QString, QString>>{}));
+}
+
 TEST_P(OlderInstallation, TheStandardChartIsFilledFromTheDemoChartWhileEmpty)
 {
     ASSERT_FALSE(global().hasTable(QStringLiteral("ZAVPUC")));

@@ -178,25 +178,52 @@ TEST(UserRights, OverseeSeesEverythingAfterARestrictedUser)
     EXPECT_FALSE(f.action("actCliente")->isEnabled());
 }
 
-TEST(UserRights, DamagedListGrantsNothing)
+TEST(UserRights, DamagedListGrantsNothingButTheExit)
 {
     zav::test::ScriptedDialogs dialogs;
     MenuFixture f;
     f.registerEverything();
     EXPECT_FALSE(ApplyUserPermissions(f.main.get(), "mnuPuc,3;mnuCliente"));
     EXPECT_TRUE(dialogs.shown("Error en definición de permisos de Usuario"));
-    EXPECT_TRUE(enabledItems(f).isEmpty());
+    EXPECT_EQ(enabledItems(f), (QStringList{QStringLiteral("Archivo1"), QStringLiteral("mnuSalir")}));
     for (QAction* a : f.menu->actionList())
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_EQ(a->isEnabled(), a->objectName() == QStringLiteral("actSalir")) << a->objectName().toStdString();
 }
 
-TEST(UserRights, EmptyListDisablesEvenTheExit)
+// Whatever a list grants, the user can leave by "Salir" on its menu; a list
+// that opens no command (a profile saved without rights) also says so and
+// who gives them, once at each session start, in any period.
+TEST(UserRights, TheExitAlwaysWorksAndAListThatOpensNothingSaysWhoGivesRights)
 {
-    MenuFixture f;
-    f.registerEverything();
-    ApplyUserRights(f.main.get(), "", false, "05");
-    EXPECT_TRUE(enabledItems(f).isEmpty());
-    EXPECT_FALSE(f.action("actSalir")->isEnabled());
+    struct Case
+    {
+        QString list;
+        QString period;
+        bool told;
+    };
+    const Case cases[] = {
+        {"", "05", true},
+        {"", "13", true},
+        {"Archivo1;Contabilidad1;", "05", true}, // menus only, no command
+        {"Archivo1;mnuSalir;", "05", true},      // nothing but the way out
+        {"mnuNoExiste,3;", "05", true},
+        {"mnuPuc,5;", "05", false},
+        {kExample, "05", false},
+    };
+    for (const Case& c : cases) {
+        zav::test::ScriptedDialogs dialogs;
+        MenuFixture f;
+        f.registerEverything();
+        ApplyUserRights(f.main.get(), c.list, false, c.period);
+        const std::string name = QString(c.list + " / " + c.period).toStdString();
+        EXPECT_TRUE(f.item("Archivo1")->isEnabled()) << name;
+        EXPECT_TRUE(f.action("actSalir")->isEnabled()) << name;
+        EXPECT_EQ(dialogs.texts(), c.told ? QStringList{NoRightsMessage()} : QStringList{}) << name;
+        if (c.told) {
+            EXPECT_TRUE(dialogs.shownContaining(QStringLiteral("Herramientas > Seguridad > Perfiles de Usuario")));
+            EXPECT_TRUE(dialogs.shownContaining(QStringLiteral("OVERSEE")));
+        }
+    }
 }
 
 TEST(UserRights, OptionsAreReadFromTheUsersTable)

@@ -15,11 +15,13 @@
 #include "frame/session/TfmLogin.h"
 #include "frame/session/TfmMain.h"
 #include "frame/menu/Toolbars.h"
+#include "frame/menu/UserRights.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Expression.h"
 #include "platform/data/Store.h"
 #include "platform/data/UseLock.h"
+#include "support/KeyTyping.h"
 #include "support/LockPeer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
@@ -51,6 +53,10 @@ using zav::test::TestInstallation;
 
 namespace {
 
+// Rights that open a command, so a session start of these users has nothing
+// to tell.
+const QString kBookkeeping = QStringLiteral("Archivo1;mnuSalir;Contabilidad1;mnuNotaContab;");
+
 class Installed : public ::testing::Test
 {
 protected:
@@ -61,7 +67,8 @@ protected:
         ASSERT_TRUE(m_inst.ok()) << m_inst.error().toStdString();
         ASSERT_TRUE(m_inst.addCompanyYear(QStringLiteral("000001"), 2023));
         ASSERT_TRUE(m_inst.addCompanyYear(QStringLiteral("000002"), 2023));
-        ASSERT_TRUE(m_inst.addUser(QStringLiteral("ANA"), QStringLiteral("SECRETA"), {QStringLiteral("000001")}));
+        ASSERT_TRUE(
+            m_inst.addUser(QStringLiteral("ANA"), QStringLiteral("SECRETA"), {QStringLiteral("000001")}, kBookkeeping));
         auto store = m_inst.global().store();
         // A year without its folder, a user without password and a profile.
         data::BulkInsert years(*store, QStringLiteral("ZavEjerc"),
@@ -494,6 +501,32 @@ TEST_F(Installed, ExitSavesTheToolbarLayoutWhicheverTheAnswer)
     }
 }
 
+// A user whose profile gives no right is told so and who gives them at the
+// session start, and leaves by "Salir" from the keyboard: the menu "Archivo"
+// opened with Alt+A offers the exit, which Enter takes.
+TEST_F(Installed, AUserWithoutRightsIsToldWhoGivesThemAndLeavesByTheExit)
+{
+    ASSERT_TRUE(m_inst.addUser(QStringLiteral("LUIS"), QStringLiteral("CLAVE1"), {QStringLiteral("000001")}));
+    TfmMain main;
+    answerLogin(main, QStringLiteral("LUIS"), QStringLiteral("CLAVE1"), 0);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(main.FormActivate()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs.texts(), QStringList{NoRightsMessage()});
+    main.show();
+    test::KeyTyping::giveFocusTo(&main);
+
+    dialogs.clear();
+    dialogs.reply(Ok);
+    test::KeyTyping::press(Qt::Key_A, Qt::AltModifier);
+    auto* archivo = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(archivo, nullptr) << "Alt+A opens the menu Archivo";
+    ASSERT_NE(archivo->activeAction(), nullptr);
+    EXPECT_EQ(archivo->activeAction()->objectName(), QStringLiteral("actSalir"));
+    test::KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Salir de ZAVRINO")});
+    EXPECT_FALSE(main.isVisible()) << "the program ends";
+}
+
 TEST_F(Installed, HelpCommandSaysWhenThereIsNoHelpFile)
 {
     TfmMain main;
@@ -618,7 +651,7 @@ TEST_F(Installed, ChangesOfSessionAndTheExitGiveTheYearBack)
 
 TEST_F(Installed, FirstPasswordIsReplacedBeforeTheSessionStartsAndTheNextLogInGoesStraightIn)
 {
-    ASSERT_TRUE(m_inst.addUser(QStringLiteral("PEDRO"), QStringLiteral("PEDRO"), {QStringLiteral("000001")}));
+    ASSERT_TRUE(m_inst.addUser(QStringLiteral("PEDRO"), QStringLiteral("PEDRO"), {QStringLiteral("000001")}, kBookkeeping));
     auto storedHash = [this] {
         QSqlQuery q = m_inst.global().store()->execute(QStringLiteral("SELECT PASWORD FROM ZAVUSERS WHERE USUARIO = ?"),
                                                        {QStringLiteral("PEDRO")});
@@ -665,7 +698,7 @@ TEST_F(Installed, FirstPasswordIsReplacedBeforeTheSessionStartsAndTheNextLogInGo
 
 TEST_F(Installed, FirstPasswordLeftUnchangedKeepsTheUserOut)
 {
-    ASSERT_TRUE(m_inst.addUser(QStringLiteral("PEDRO"), QStringLiteral("PEDRO"), {QStringLiteral("000001")}));
+    ASSERT_TRUE(m_inst.addUser(QStringLiteral("PEDRO"), QStringLiteral("PEDRO"), {QStringLiteral("000001")}, kBookkeeping));
     ASSERT_TRUE(m_login->prepare());
     ScriptedDialogs dialogs;
     typeLogin(QStringLiteral("PEDRO"), QStringLiteral("PEDRO"));

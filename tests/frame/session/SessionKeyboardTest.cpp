@@ -32,6 +32,9 @@ using zav::test::TestInstallation;
 
 namespace {
 
+// Rights that open a command, so the session start has nothing to tell.
+const QString kBookkeeping = QStringLiteral("Archivo1;mnuSalir;Contabilidad1;mnuNotaContab;");
+
 // One company whose fiscal year is this year, so the session offers its
 // current month without the user choosing anything.
 class TypedSession : public ::testing::Test
@@ -43,7 +46,8 @@ protected:
         gFirstActivation = true;
         ASSERT_TRUE(m_inst.ok()) << m_inst.error().toStdString();
         ASSERT_TRUE(m_inst.addCompanyYear(QStringLiteral("000001"), QDate::currentDate().year()));
-        ASSERT_TRUE(m_inst.addUser(QStringLiteral("ANA"), QStringLiteral("SECRETA"), {QStringLiteral("000001")}));
+        ASSERT_TRUE(
+            m_inst.addUser(QStringLiteral("ANA"), QStringLiteral("SECRETA"), {QStringLiteral("000001")}, kBookkeeping));
         m_global = std::make_unique<TdmGlobal>();
     }
     void TearDown() override

@@ -136,16 +136,21 @@ TEST(StartUp, LockLeftByADeadProcessDoesNotBlock)
 }
 
 // Without a config the program says which file it looked for and how an
-// installation makes it (never a word of a registry of another system).
+// installation makes it (never a word of a registry of another system), in
+// its box and on the terminal it was started from.
 TEST(StartUp, MissingConfigSaysWhichFileAndHowToMakeItAndEndsWithoutLogin)
 {
     TestInstallation inst;
     inst.removeConfig();
     ScriptedDialogs dialogs;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(StartUp::Run({false, false}), 1);
+    const QString terminal = QString::fromStdString(testing::internal::GetCapturedStderr());
     ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(u'|').toStdString();
-    for (const QString& told : {inst.configPath(), QStringLiteral("zavrino --install")})
+    for (const QString& told : {inst.configPath(), QStringLiteral("zavrino --install")}) {
         EXPECT_TRUE(dialogs.texts().first().contains(told)) << dialogs.texts().first().toStdString();
+        EXPECT_TRUE(terminal.contains(told)) << "the terminal is told too: " << terminal.toStdString();
+    }
     EXPECT_FALSE(dialogs.texts().first().contains(QStringLiteral("Windows")));
     EXPECT_FALSE(anyTopLevel(QStringLiteral("fmLogin")));
     EXPECT_FALSE(anyTopLevel(QStringLiteral("fmSplash")));
@@ -153,8 +158,8 @@ TEST(StartUp, MissingConfigSaysWhichFileAndHowToMakeItAndEndsWithoutLogin)
 }
 
 // A config whose engine cannot be used ends the start with what is wrong,
-// before anything opens a folder: the server by host and port, never its
-// password.
+// before anything opens a folder, in its box and on the terminal: the
+// server by host and port, never its password.
 TEST(StartUp, ConfigWhoseEngineCannotBeUsedEndsTheStartSayingWhy)
 {
     // Nobody listens on port 1.
@@ -200,10 +205,14 @@ TEST(StartUp, ConfigWhoseEngineCannotBeUsedEndsTheStartSayingWhy)
         ASSERT_TRUE(config.save());
         ScriptedDialogs dialogs;
         SplashWatch splash;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(StartUp::Run({false, false}), 1) << c.expected.toStdString();
+        const QString terminal = QString::fromStdString(testing::internal::GetCapturedStderr());
         ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(u'|').toStdString();
         EXPECT_TRUE(dialogs.texts().first().contains(c.expected)) << dialogs.texts().first().toStdString();
         EXPECT_FALSE(dialogs.texts().first().contains(QStringLiteral("Secreta9")));
+        EXPECT_TRUE(terminal.contains(c.expected)) << "the terminal is told too: " << terminal.toStdString();
+        EXPECT_FALSE(terminal.contains(QStringLiteral("Secreta9")));
         EXPECT_EQ(dmGlobal, nullptr);
         EXPECT_FALSE(anyTopLevel(QStringLiteral("fmLogin")));
     }

@@ -28,7 +28,8 @@ QList<TableDef> layouts(const char* text)
     return Dictionary::parse(QString::fromUtf8(text)).tables();
 }
 
-// "crear B", "A +X@1" (field X at place 1), "A índice T".
+// "crear B", "A +X@1" (field X at place 1), "A índice T", "A índice T de
+// nuevo" (its lost index built again).
 QStringList summary(const StructureUpdate& update)
 {
     QStringList out;
@@ -41,6 +42,8 @@ QStringList summary(const StructureUpdate& update)
             out << QStringLiteral("%1 índice %2").arg(c.layout.name, t.name);
         for (const FieldDef& f : c.widenings)
             out << QStringLiteral("%1 %2 ancho %3").arg(c.layout.name, f.name).arg(f.length);
+        for (const QString& t : c.rebuiltTags)
+            out << QStringLiteral("%1 índice %2 de nuevo").arg(c.layout.name, t);
     }
     return out;
 }
@@ -318,6 +321,45 @@ TEST_P(StructureUpdateStore, TheDictionaryStampGoesWithEveryChangeOfTheTables)
         DataError);
     store.setStatementObserver({});
     EXPECT_EQ(store.dictionaryStamp(), stamp);
+}
+
+// An index the database lost while its tag stayed in the catalog (dropped
+// by hand): the store names the tag, the comparison builds its index again
+// where the dictionary has the tag, and the reindex's drop of such a tag
+// goes through.
+TEST_P(StructureUpdateStore, AnIndexDroppedByHandIsFoundAndBuiltAgain)
+{
+    TempStore ts(engine(), QString::fromUtf8(kNew));
+    fill(ts);
+    Store& store = *ts.store();
+    using Tags = QList<std::pair<QString, QString>>;
+    const auto dropByHand = [&store](const char* name) {
+        store.execute(QStringLiteral("DROP INDEX ") + store.dialect().quoteIdentifier(QString::fromLatin1(name)));
+    };
+    ASSERT_TRUE(store.engineIndexNames().contains(QStringLiteral("ZAV_T_CUENTAS_NOMBRE")));
+    EXPECT_EQ(store.tagsWithoutIndex(), Tags{});
+
+    dropByHand("ZAV_T_CUENTAS_NOMBRE");
+    dropByHand("ZAV_T_CUENTAS_CDGOCTA");
+    EXPECT_FALSE(store.engineIndexNames().contains(QStringLiteral("ZAV_T_CUENTAS_NOMBRE")));
+    const Tags lost = store.tagsWithoutIndex();
+    EXPECT_EQ(lost, (Tags{{QStringLiteral("CUENTAS"), QStringLiteral("CDGOCTA")},
+                          {QStringLiteral("CUENTAS"), QStringLiteral("NOMBRE")}}));
+    EXPECT_EQ(summary(StructureUpdate::compare(store.storedLayouts(), layouts(kOld), lost)),
+              QStringList{QStringLiteral("CUENTAS índice CDGOCTA de nuevo")})
+        << "a tag the dictionary does not have is left as it is";
+    const StructureUpdate update = StructureUpdate::compare(store.storedLayouts(), layouts(kNew), lost);
+    EXPECT_EQ(summary(update), (QStringList{QStringLiteral("CUENTAS índice CDGOCTA de nuevo"),
+                                            QStringLiteral("CUENTAS índice NOMBRE de nuevo")}));
+    applyAll(store, update);
+    EXPECT_EQ(store.tagsWithoutIndex(), Tags{});
+    EXPECT_THROW(ts.insertRows(QStringLiteral("CUENTAS"), {QStringLiteral("CDGOCTA")}, {{QStringLiteral("1105")}}),
+                 DataError)
+        << "the unique key is kept again";
+
+    dropByHand("ZAV_T_CUENTAS_NOMBRE");
+    EXPECT_NO_THROW(store.dropIndex(QStringLiteral("CUENTAS"), QStringLiteral("NOMBRE")));
+    EXPECT_EQ(store.schema(QStringLiteral("CUENTAS"))->index(QStringLiteral("NOMBRE")), nullptr);
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(StructureUpdateStore);

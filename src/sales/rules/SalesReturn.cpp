@@ -1094,19 +1094,48 @@ void SalesReturnDocument::UpdateCustomerStatistics(PostingSign sign, const Posti
 {
     data::Table& customers = keptTable(QStringLiteral("TBLCLICB"));
     customers.refresh();
-    if (!customers.locate(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed()))
+    const QString customer = headerText(QStringLiteral("CDGOCLI")).trimmed();
+    if (!customers.locate(QStringLiteral("CDGOCLI"), customer))
         return;
+    // The return takes back what its invoice's lines added: their net sale
+    // (gross less discount) and their cost.
     const double s = sign == PostingSign::Add ? -1.0 : 1.0;
-    const double subtotal = headerNumber(QStringLiteral("SUBTOTAL"));
+    const double net = headerNumber(QStringLiteral("SUBTOTAL")) - headerNumber(QStringLiteral("VTDSDEV"));
     const double cost = headerNumber(QStringLiteral("COSTO"));
+    // Against the customer's last purchase, the return lowers what that
+    // purchase is worth (and its delete raises it again); the last purchase
+    // is then the one the documents give, this return counted while it is
+    // posted and not once it leaves.
+    std::optional<LastPurchase> last;
+    const InvoiceKey invoice = InvoiceKey::parse(headerText(QStringLiteral("FACTURA")));
+    const data::Field* lastDate = customers.fieldByName(QStringLiteral("UCMPMCL"));
+    if (!invoice.isEmpty() && !lastDate->isNull()) {
+        const QDate invoiceDate = keptTable(QStringLiteral("TBLFACCB"))
+                                      .lookup(QStringLiteral("FNTEFAC;PREFFAC;CBTEFAC"),
+                                              QVariantList{invoice.source, invoice.prefix, invoice.number},
+                                              QStringLiteral("FECHFAC"))
+                                      .toDate();
+        if (invoiceDate.isValid() && invoiceDate == lastDate->asDate())
+            last = CustomerLastPurchase(customer, {},
+                                        sign == PostingSign::Add ? QStringList()
+                                                                 : QStringList{source(), prefix(), number()},
+                                        context);
+    }
     EditRowInUnit(customers, context, QStringLiteral("Error Actualizando Cliente"), [&] {
         const auto add = [&customers](const char* name, double value) {
             data::Field* f = customers.fieldByName(QString::fromLatin1(name));
             f->setAsFloat(f->asFloat() + value);
         };
-        add("UCMVMCL", s * subtotal);
-        add("VTA3MCL", s * subtotal);
+        add("VTA3MCL", s * net);
         add("COS3MCL", s * cost);
+        if (last) {
+            data::Field* date = customers.fieldByName(QStringLiteral("UCMPMCL"));
+            if (last->date.isValid())
+                date->setAsDate(last->date);
+            else
+                date->clear();
+            customers.fieldByName(QStringLiteral("UCMVMCL"))->setAsFloat(last->value);
+        }
     });
 }
 

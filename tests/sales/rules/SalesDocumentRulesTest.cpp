@@ -364,11 +364,15 @@ TEST_F(SalesDocumentRulesTest, TheCustomersStatisticsMoveByTheDocumentsOwnSalesB
         double valueBefore; // UCMVMCL
         QDate lastAfter;
         double valueAfter;
+        QDate lastDeleted; // once the invoice is deleted
+        double valueDeleted;
     } cases[] = {
         // A later purchase stays the last one.
-        {"C1", QDate(2024, 12, 31), 5000, QDate(2024, 12, 31), 5000},
-        // An earlier one gives way.
-        {"C2", QDate(2024, 1, 5), 700, QDate(2024, 3, 10), 900},
+        {"C1", QDate(2024, 12, 31), 5000, QDate(2024, 12, 31), 5000, QDate(2024, 12, 31), 5000},
+        // An earlier one gives way; the invoice deleted, the last purchase
+        // is what the invoices left give: none here (the one it replaced is
+        // no document of the store).
+        {"C2", QDate(2024, 1, 5), 700, QDate(2024, 3, 10), 900, QDate(), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.customer);
@@ -387,7 +391,8 @@ TEST_F(SalesDocumentRulesTest, TheCustomersStatisticsMoveByTheDocumentsOwnSalesB
         };
         EXPECT_EQ(stats(), c.lastAfter.toString(Qt::ISODate) + QStringLiteral("|%1|5|40900|3100").arg(c.valueAfter));
         ASSERT_TRUE(invoice.DeleteDocument(context));
-        EXPECT_EQ(stats(), c.lastAfter.toString(Qt::ISODate) + QStringLiteral("|%1|4|40000|3000").arg(c.valueAfter));
+        EXPECT_EQ(stats(),
+                  c.lastDeleted.toString(Qt::ISODate) + QStringLiteral("|%1|4|40000|3000").arg(c.valueDeleted));
     }
 }
 

@@ -595,23 +595,56 @@ void SalesReturnDocument::CompleteLine(const PostingContext& context)
     RoundFloatFields(rows, context);
 }
 
-void SalesReturnDocument::addLineToHeader(double sign, const PostingContext& context)
+void SalesReturnDocument::composeTotals(bool leavingCurrentLine, const PostingContext& context)
 {
+    // The totals are those of the lines and concepts stored in this unit,
+    // never a sum carried in the header from line to line: a line whose
+    // unit failed after its figures reached a header held in edit would
+    // otherwise stay in what the confirmed save posts, and the return's
+    // customer credit would part from its lines.
+    const int decimals = context.valueDecimals;
+    double gross = 0, discount = 0, vat = 0, cost = 0;
+    data::Query lineRows(connection());
+    lineRows.setSql(QStringLiteral("SELECT VTVTDEV, VTDSDEV, VTIVDEV, COSTO, CANTIDAD FROM TBLDEVIT WHERE FUENTE = :s "
+                                   "AND PREFIJO = :p AND CBNTE = :n"));
+    lineRows.bind(QStringLiteral("s"), source().trimmed());
+    lineRows.bind(QStringLiteral("p"), prefix().trimmed());
+    lineRows.bind(QStringLiteral("n"), number().trimmed());
+    lineRows.open();
+    for (; !lineRows.eof(); lineRows.next()) {
+        gross += lineRows.field(0)->asFloat();
+        discount += lineRows.field(1)->asFloat();
+        vat += lineRows.field(2)->asFloat();
+        cost += RoundToDecimals(lineRows.field(3)->asFloat() * lineRows.field(4)->asFloat(), decimals);
+    }
+    lineRows.close();
+    if (leavingCurrentLine) {
+        gross -= lineNumber(QStringLiteral("VTVTDEV"));
+        discount -= lineNumber(QStringLiteral("VTDSDEV"));
+        vat -= lineNumber(QStringLiteral("VTIVDEV"));
+        cost -= RoundToDecimals(lineNumber(QStringLiteral("COSTO")) * lineNumber(QStringLiteral("CANTIDAD")), decimals);
+    }
+    // A credit concept raises the subtotal, a debit one lowers it; their
+    // VAT goes with the lines'.
+    data::Query conceptRows(connection());
+    conceptRows.setSql(QStringLiteral("SELECT VALOR, VIVACON, DBCRIMP FROM TBLDEVAD WHERE FUENTE = :s AND PREFIJO = :p "
+                                      "AND CBNTE = :n"));
+    conceptRows.bind(QStringLiteral("s"), source().trimmed());
+    conceptRows.bind(QStringLiteral("p"), prefix().trimmed());
+    conceptRows.bind(QStringLiteral("n"), number().trimmed());
+    conceptRows.open();
+    for (; !conceptRows.eof(); conceptRows.next()) {
+        const bool credit = conceptRows.field(2)->asString().trimmed() == QLatin1String("C");
+        gross += credit ? conceptRows.field(0)->asFloat() : -conceptRows.field(0)->asFloat();
+        vat += conceptRows.field(1)->asFloat();
+    }
+    conceptRows.close();
     data::Table& h = header();
-    const double cost =
-        RoundToDecimals(lineNumber(QStringLiteral("COSTO")) * lineNumber(QStringLiteral("CANTIDAD")), context.valueDecimals);
-    const double gross = lineNumber(QStringLiteral("VTVTDEV"));
-    const double discount = lineNumber(QStringLiteral("VTDSDEV"));
-    const double vat = lineNumber(QStringLiteral("VTIVDEV"));
     const auto change = [&] {
-        const auto add = [&h](const char* field, double amount) {
-            data::Field* f = h.fieldByName(QString::fromLatin1(field));
-            f->setAsFloat(f->asFloat() + amount);
-        };
-        add("SUBTOTAL", sign * gross);
-        add("VTDSDEV", sign * discount);
-        add("VTIVDEV", sign * vat);
-        add("COSTO", sign * cost);
+        sales::set(h, QStringLiteral("SUBTOTAL"), RoundToDecimals(gross, decimals));
+        sales::set(h, QStringLiteral("VTDSDEV"), RoundToDecimals(discount, decimals));
+        sales::set(h, QStringLiteral("VTIVDEV"), RoundToDecimals(vat, decimals));
+        sales::set(h, QStringLiteral("COSTO"), RoundToDecimals(cost, decimals));
         RoundFloatFields(h, context);
     };
     if (h.state() == data::DatasetState::Edit || h.state() == data::DatasetState::Insert) {
@@ -623,7 +656,7 @@ void SalesReturnDocument::addLineToHeader(double sign, const PostingContext& con
 
 void SalesReturnDocument::LineWritten(const PostingContext& context)
 {
-    addLineToHeader(1.0, context);
+    composeTotals(false, context);
     PostReturnLineStock(1, context);
 }
 
@@ -672,7 +705,7 @@ void SalesReturnDocument::ReverseDetailLine(const PostingContext& context)
     // A return being deleted goes with its header: only its stock and, when
     // it was posted, the invoice's quantities are given back.
     if (!deletingLines)
-        addLineToHeader(-1.0, context);
+        composeTotals(true, context);
     PostReturnLineStock(2, context);
     if (deletingLines && IsPosted())
         raiseInvoiceLine(-lineNumber(QStringLiteral("CANTIDAD")), false, context);
@@ -1039,6 +1072,8 @@ void SalesReturnDocument::PostReturnInUnit(const PostingContext& context, const 
         Refuse(kReturnCreditCustomerMessage);
     for (rows.first(); !rows.eof(); rows.next())
         raiseInvoiceLine(lineNumber(QStringLiteral("CANTIDAD")), true, context);
+    // What the save posts is what the stored lines and concepts make.
+    composeTotals(false, context);
     PostSalesReturn(context, answers);
 }
 

@@ -496,6 +496,29 @@ TEST_F(ReturnRulesFixture, EveryTakeBackTakesBackWhatItsSaleAddedToTheStatistics
     EXPECT_EQ(statistics().section(QStringLiteral(" / "), 1), beforeSale.section(QStringLiteral(" / "), 1));
 }
 
+// A return's header is held in edit while its lines are entered (as its
+// window holds it): a line whose unit failed after its figures reached that
+// header leaves them there. The confirmed save posts what the stored lines
+// make, writes those totals with the header, and its voucher balances with
+// the customer credited for the goods that came back.
+TEST_F(ReturnRulesFixture, TheConfirmedSavePostsTheTotalsOfTheStoredLines)
+{
+    auto r = newReturn({});
+    ASSERT_TRUE(r->SaveLine({{"CDGOINV", "A"}, {"CANTIDAD", 1.0}, {"VUVTDEV", 250.0}, {"BODEGA", "01"}}, context));
+    EXPECT_EQ(rows("SELECT SUBTOTAL, VTIVDEV, COSTO FROM TBLDEVCB"), "250|47.5|100");
+    r->header().edit();
+    for (const char* f : {"SUBTOTAL", "COSTO"}) {
+        data::Field* total = r->header().fieldByName(QString::fromLatin1(f));
+        total->setAsFloat(total->asFloat() + 24000);
+    }
+    const SalesOutcome posted = r->PostHeldDocument(context, [&] { r->header().post(); });
+    ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
+    EXPECT_EQ(rows("SELECT SUBTOTAL, VTDSDEV, VTIVDEV, COSTO FROM TBLDEVCB"), "250|0|47.5|100");
+    const auto [debits, credits] = journalSides(*r);
+    EXPECT_DOUBLE_EQ(debits, credits);
+    EXPECT_DOUBLE_EQ(journalOn(*r, "1305", false), 297.5);
+}
+
 // The books hold at every moment of a return: open, its lines already in
 // stock with no journal yet; closed with its journal; deleted.
 TEST_F(ReturnRulesFixture, BooksWholeWhileOpenPostedAndDeleted)

@@ -377,6 +377,10 @@ RecalculationOutcome RecalcRun::go()
     try {
         data::Transaction unit(m_store);
         UpdateNetUnitsSold(*m_run.year);
+        PostingContext rounding;
+        rounding.valueDecimals = m_run.valueDecimals;
+        rounding.quantityDecimals = m_run.quantityDecimals;
+        MonthReposting::RoundRepostedFigures(*m_run.year, rounding);
         unit.commit();
         QSqlQuery q = m_store.execute(QStringLiteral("SELECT COUNT(*) FROM ") + m_store.schema(kRepostLogTable)->view);
         m_outcome.logRows = q.next() ? q.value(0).toInt() : 0;

@@ -1574,10 +1574,17 @@ void SalesDocument::CreateCustomerOrder(const AutomaticOrderLine& l, const Posti
             throw;
         }
     }
-    // The line's amounts, unrounded.
-    const double gross = l.unitPrice * l.ordered;
-    const double discount = gross * l.discountPercent / 100.0;
-    const double vat = (gross - discount) * l.vatPercent / 100.0;
+    // The line's amounts as the document's own line takes them, to the
+    // cent: the order carries the VAT its invoice does.
+    const OrderLines::LineAmounts amounts =
+        l.amountsGiven ? OrderLines::LineAmounts{RoundToDecimals(l.gross, context.valueDecimals),
+                                                 RoundToDecimals(l.discount, context.valueDecimals),
+                                                 RoundToDecimals(l.vat, context.valueDecimals)}
+                       : OrderLines::AmountsOf(l.ordered, l.unitPrice, l.discountPercent, l.vatPercent,
+                                               context.valueDecimals);
+    const double gross = amounts.gross;
+    const double discount = amounts.discount;
+    const double vat = amounts.vat;
     const double net = gross - discount + vat;
     lines.append();
     try {
@@ -1865,6 +1872,10 @@ void SalesDocument::LineWritten(const PostingContext& context)
     o.discountPercent = lineNumber(QStringLiteral("PDESFAC"));
     o.vatPercent = lineNumber(QStringLiteral("PIVAFAC"));
     o.date = sales::date(*m_lines, QStringLiteral("FECHFAC"));
+    o.amountsGiven = true;
+    o.gross = lineNumber(QStringLiteral("VTVTFAC"));
+    o.discount = lineNumber(QStringLiteral("VTDSFAC"));
+    o.vat = lineNumber(QStringLiteral("VTIVFAC"));
     CreateCustomerOrder(o, context);
 }
 

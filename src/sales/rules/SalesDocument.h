@@ -301,6 +301,10 @@ struct AutomaticOrderLine
     double discountPercent = 0;
     double vatPercent = 0;
     QDate date;
+    // The document line's own amounts, when it has them: the order carries
+    // them as they are (else they are worked out as a line's are).
+    bool amountsGiven = false;
+    double gross = 0, discount = 0, vat = 0;
 };
 
 // The accounts of a sales line and how its item is costed.

@@ -690,7 +690,8 @@ void SalesReturnDocument::PostReturnLineStock(int mode, const PostingContext& co
     data::Query update(connection());
     UpdateTableBySQL(update, QStringLiteral("TBLINVCB"), mode == 1 ? QStringLiteral("---") : QStringLiteral("+++"),
                      {QStringLiteral("UVHIMIN3"), QStringLiteral("VNHIMIN3"), QStringLiteral("CSHIMIN3")},
-                     {SqlCondition{QStringLiteral("CDGOINV"), item}}, {quantity, sold, value});
+                     {SqlCondition{QStringLiteral("CDGOINV"), item}}, {quantity, sold, value},
+                     ItemSalesDecimals(context));
 }
 
 bool SalesReturnDocument::CanChangeDetail()

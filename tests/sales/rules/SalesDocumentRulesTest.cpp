@@ -355,6 +355,28 @@ TEST_F(SalesDocumentRulesTest, AnOrderNumberThatIsTakenOrNoOrderCounterRefusesTh
     EXPECT_EQ(invoice.NextLineSequence("100001", "A", "CBTEFAC", "SEQUFAC", "TBLFACIT"), QString());
 }
 
+// The order an invoice makes of its own lines carries the invoice's
+// amounts to the cent, line by line and in its totals: prices whose VAT
+// falls between cents (599.985 at 19 % is 113.99715) are rounded once, as
+// the invoice's lines are.
+TEST_F(SalesDocumentRulesTest, AnAutomaticOrderCarriesItsInvoicesAmountsToTheCent)
+{
+    TestInvoice invoice(&connection());
+    invoice.params = invoicingParameters();
+    invoice.autoOrder = true;
+    invoice.ordersSeries = 1;
+    invoice.NewDocument(header());
+    ASSERT_TRUE(invoice.SaveLine(line("A", 1, 599.985, 100), context));
+    ASSERT_TRUE(invoice.SaveLine(line("A", 3, 333.335, 100, 19, "01", 7.5), context));
+    ASSERT_TRUE(invoice.SaveLine(line("B", 7, 142.857, 0, 19, "01", 12.5), context));
+    const QString order = value("SELECT PEDIPDC FROM TBLFACCB").toString();
+    EXPECT_EQ(rows("SELECT l.VLR_BRUTO, l.VLR_DSCTO, l.VLR_IVA FROM TBLPDCIT l ORDER BY l.CDGOINV, l.SEQUPDC"),
+              rows("SELECT f.VTVTFAC, f.VTDSFAC, f.VTIVFAC FROM TBLFACIT f ORDER BY f.CDGOINV, f.SEQUFAC"));
+    EXPECT_EQ(rows("SELECT VLR_BRUTO, VLR_DSCTO, VLR_IVA FROM TBLPDCCB WHERE NUMEPDC = ?", {order}),
+              rows("SELECT SUBTFAC, VTDSFAC, VTIVFAC FROM TBLFACCB"));
+    EXPECT_EQ(amount("SELECT VLR_IVA FROM TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'"), 114.0);
+}
+
 TEST_F(SalesDocumentRulesTest, TheCustomersStatisticsMoveByTheDocumentsOwnSalesBothWays)
 {
     const struct

@@ -213,14 +213,16 @@ protected:
         settings.picker = centrePicker();
         const BatchInvoicing::RunResult run = BatchInvoicing::RunBatchInvoicing(settings);
         if (!run.outcome.done)
-            return; // no stock left for the format's line
+            return; // the format's line refused for this year's customers
         BatchInvoicing::TakeBack back;
         back.connection = &ts->connection();
         back.context = context;
         back.params = settings.params;
         back.confirm = [](const QString&) { return true; };
         EXPECT_TRUE(BatchInvoicing::UndoBatchRun(back, run.runNumber).done);
+        ++batchRunsUndone;
     }
+    int batchRunsUndone = 0;
 
     // The cells that differ from what the documents left say: each
     // customer's posted invoices (not annulled) and posted returns (count,
@@ -361,6 +363,8 @@ TEST_P(RecalculationStatistics, ReturnsOfDiscountedInvoicesAndABatchUndoneKeepTh
         runAndCompare(kRecalcWholeYear, live, "año completo");
         EXPECT_EQ(amountsNotInCents().mid(0, 20).join('\n').toStdString(), "") << "recalculado";
     }
+    // At least one year's batch run was undone.
+    EXPECT_GT(batchRunsUndone, 0);
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(RecalculationStatistics);

@@ -12,6 +12,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
+#include "sales/rules/SalesLineStock.h"
 
 #include <QDir>
 #include <QFile>
@@ -378,7 +379,11 @@ RecalculationOutcome RecalcRun::go()
     tell(kRecalcFinishing);
     try {
         data::Transaction unit(m_store);
-        UpdateNetUnitsSold(*m_run.year);
+        PostingContext rounding;
+        rounding.valueDecimals = m_run.valueDecimals;
+        rounding.quantityDecimals = m_run.quantityDecimals;
+        UpdateNetUnitsSold(*m_run.year, rounding);
+        MonthReposting::RoundRepostedFigures(*m_run.year, rounding);
         unit.commit();
         QSqlQuery q = m_store.execute(QStringLiteral("SELECT COUNT(*) FROM ") + m_store.schema(kRepostLogTable)->view);
         m_outcome.logRows = q.next() ? q.value(0).toInt() : 0;
@@ -434,7 +439,7 @@ RecalculationOutcome RunBalanceRecalculation(const RecalculationRun& run)
     }
 }
 
-void UpdateNetUnitsSold(data::Connection& year)
+void UpdateNetUnitsSold(data::Connection& year, const PostingContext& context)
 {
     auto store = year.store();
     const QString items = store->schema(QStringLiteral("TBLINVCB"))->view;
@@ -449,7 +454,8 @@ void UpdateNetUnitsSold(data::Connection& year)
                           QStringLiteral("', '") + kSalesInvoiceOrigin + QStringLiteral("', '") + kRemissionOrigin +
                           QStringLiteral("') AND l.CDGOINT = ") + items + QStringLiteral(".CDGOINV), 0)");
     store->executeUpdate(QStringLiteral("UPDATE ") + items + QStringLiteral(" SET UVHIMIN3 = ") +
-                             store->dialect().round(units, 0) + QStringLiteral(" WHERE TIPOMIN = 'D'"),
+                             store->dialect().round(units, ItemSalesDecimals(context).value(0)) +
+                             QStringLiteral(" WHERE TIPOMIN = 'D'"),
                          {}, QStringLiteral("TBLINVCB"));
 }
 

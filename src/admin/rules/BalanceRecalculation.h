@@ -101,7 +101,8 @@ QString RecalcPeriodName(int period);
 RecalculationOutcome RunBalanceRecalculation(const RecalculationRun& run);
 
 // UVHIMIN3 of every item of type "D": units invoiced (origin 46) less units
-// returned (origin 43) over the whole movement table.
-void UpdateNetUnitsSold(data::Connection& year);
+// returned (origin 43) over the whole movement table, stored with the
+// decimals a sale's post stores them with.
+void UpdateNetUnitsSold(data::Connection& year, const PostingContext& context);
 
 } // namespace zav

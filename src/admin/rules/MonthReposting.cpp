@@ -18,6 +18,7 @@
 #include "platform/os/SystemLocale.h"
 #include "purchasing/rules/ReceiptAccounting.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSet>
@@ -583,6 +584,42 @@ const QString kYearLedger = QStringLiteral("zav_repost_year");
 const QString kYearVouchers = QStringLiteral("zav_repost_vouchers");
 
 } // namespace
+
+void MonthReposting::RoundRepostedFigures(data::Connection& connection, const PostingContext& context)
+{
+    const auto store = connection.store();
+    const data::Dialect& d = store->dialect();
+    // The month columns and balances of the histories and order lines; the
+    // units among them carry a U after their stem.
+    static const QRegularExpression figure(
+        QStringLiteral("^(SAN|MDB|MCR|SALDO|CLOSE|UNDVEN|VLRVEN|UNDCMP|VLRCMP|CMP)"));
+    static const QRegularExpression units(QStringLiteral("^(SANU|MDBU|MCRU|SALDOU|CLOSEU|UNDVEN|UNDCMP)"));
+    static const QRegularExpression documents(QStringLiteral("^(VALOMF|VALOINI|VIVAMF)"));
+    static const QRegularExpression vouchers(QStringLiteral("^(SUDB|SUCR|OTDB|OTCR)DCT$"));
+    const int unitDecimals = std::max(context.valueDecimals, context.quantityDecimals);
+    for (const char* name : {"TBLKONHI", "TBLCTOHI", "TBLKONTH", "TBLANAHI", "TBLCLIHI", "TBLCLIFC", "TBLPRVHI",
+                             "TBLPRVFC", "TBLINVHI", "TBLINVHB", "TBLINVMC", "TBLINVRC", "TBLPDCIT", "TBLOCPIT",
+                             "TBLKONDC"}) {
+        const QString table = QString::fromLatin1(name);
+        const auto schema = store->schema(table);
+        QStringList set;
+        for (const data::FieldDef& f : schema->def.fields) {
+            if (f.type != data::FieldType::Double && f.type != data::FieldType::Numeric)
+                continue;
+            const QString column = f.name.toUpper();
+            if (!figure.match(column).hasMatch() && !documents.match(column).hasMatch() &&
+                !vouchers.match(column).hasMatch())
+                continue;
+            const QString stored = schema->column(column);
+            set << stored + QStringLiteral(" = ") +
+                       d.round(stored, units.match(column).hasMatch() ? unitDecimals : context.valueDecimals);
+        }
+        if (!set.isEmpty())
+            store->executeUpdate(QStringLiteral("UPDATE ") + schema->view + QStringLiteral(" SET ") +
+                                     set.join(QStringLiteral(", ")),
+                                 {}, table);
+    }
+}
 
 void MonthReposting::DropYearTables(data::Connection& connection)
 {

@@ -150,6 +150,13 @@ public:
     // DropYearTables() takes it away.
     void RepostYearLedger();
     static void DropYearTables(data::Connection& connection);
+    // The figures a run re-posts set-wise (every history's month columns and
+    // balances, the open documents' values, the voucher headers' totals),
+    // rounded as a row's post rounds them, by the books' one rounding: a sum
+    // of amounts to the cent is stored as that cent, not a binary neighbour
+    // of it. Units to the larger of value and quantity decimals, money to the
+    // value decimals.
+    static void RoundRepostedFigures(data::Connection& connection, const PostingContext& context);
 
     // --- The steps ---------------------------------------------------------------
     // Headers of the period's vouchers: missing ones created, totals and the

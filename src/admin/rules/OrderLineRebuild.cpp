@@ -422,7 +422,10 @@ int OrderLineRebuild::CustomerOrders()
                              QStringLiteral("l.ULUSPDC"),
                              QStringLiteral("h.FECHPDC"),
                              QStringLiteral("CASE WHEN h.FLLEPDC IS NULL THEN 1 ELSE 0 END"),
-                             QStringLiteral("h.ZONAPDC")};
+                             QStringLiteral("h.ZONAPDC"),
+                             QStringLiteral("l.VLR_BRUTO"),
+                             QStringLiteral("l.VLR_DSCTO"),
+                             QStringLiteral("l.VLR_IVA")};
         for (const QString& c : columns)
             selected << QStringLiteral("l.") + schema->column(c);
         store->executeRows(
@@ -443,20 +446,24 @@ int OrderLineRebuild::CustomerOrders()
                 // An order made by the invoice or remission that bills it
                 // carries no dispatch date of its own.
                 l.ownDocument = !l.consigned && row.value(11).toInt() == 1;
-                // Its value as the order worked it out: the window's
-                // amounts each to four decimals (no VAT in an exempt zone),
-                // a document's own order to the value decimals.
-                const QString zone = row.value(12).toString().trimmed();
-                if (!exempt.contains(zone))
-                    exempt.insert(zone, CustomerOrder::ZoneIsVatExempt(m_year, zone));
-                const CustomerOrder::LineValues v =
-                    CustomerOrder::ValuesOf(l.ordered, row.value(6).toDouble(), row.value(7).toDouble(),
-                                            row.value(8).toDouble(), !l.ownDocument && exempt.value(zone));
-                l.net = l.ownDocument ? RoundToDecimals(v.net, decimals)
-                                      : RoundToDecimals(RoundToDecimals(v.gross, 4) - RoundToDecimals(v.discount, 4) +
-                                                            RoundToDecimals(v.vat, 4),
-                                                        decimals);
-                l.stored.read(row, 13);
+                // Its value as the order stored it: its amounts, each to the
+                // cent as the window or the document that made it took
+                // them (no VAT in an exempt zone). A line stored without
+                // them is valued from its quantity, price and percentages.
+                const double gross = row.value(13).toDouble(), discount = row.value(14).toDouble(),
+                             vat = row.value(15).toDouble();
+                if (gross != 0 || discount != 0 || vat != 0) {
+                    l.net = RoundToDecimals(gross - discount + vat, decimals);
+                } else {
+                    const QString zone = row.value(12).toString().trimmed();
+                    if (!exempt.contains(zone))
+                        exempt.insert(zone, CustomerOrder::ZoneIsVatExempt(m_year, zone));
+                    l.net = CustomerOrder::ValuesOf(l.ordered, row.value(6).toDouble(), row.value(7).toDouble(),
+                                                    row.value(8).toDouble(), !l.ownDocument && exempt.value(zone),
+                                                    decimals)
+                                .net;
+                }
+                l.stored.read(row, 16);
                 byKey[l.order + QLatin1Char('|') + l.customer + QLatin1Char('|') + l.item + QLatin1Char('|') +
                       l.sequence] = lines.size();
                 lines.push_back(l);
@@ -539,7 +546,7 @@ int OrderLineRebuild::CustomerOrders()
             const double value =
                 RoundToDecimals(l->ownDocument ? CustomerOrder::ValuesOf(quantity, row.value(6).toDouble(),
                                                                          row.value(8).toDouble(),
-                                                                         row.value(9).toDouble(), false)
+                                                                         row.value(9).toDouble(), false, decimals)
                                                      .net
                                                : row.value(6).toDouble() * quantity,
                                 decimals);

@@ -8,6 +8,7 @@
 #include "frame/posting/PostingContext.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Store.h"
@@ -177,7 +178,7 @@ bool HasHistoryBalances(const Dataset& row)
 }
 
 void UpdateTableBySQL(data::Query& query, const QString& table, const QString& ops, const QStringList& fieldNames,
-                      const QList<SqlCondition>& conditions, const QVariantList& values)
+                      const QList<SqlCondition>& conditions, const QVariantList& values, const QList<int>& roundTo)
 {
     static const QStringList comparisons = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
                                             QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">=")};
@@ -193,6 +194,9 @@ void UpdateTableBySQL(data::Query& query, const QString& table, const QString& o
         const auto schema = store->schema(table);
         QString sql = QStringLiteral("UPDATE ") + schema->view;
         QVariantMap params;
+        // The new figures rounded as a row's post rounds them, by the
+        // books' one rounding.
+        QStringList rounded;
         QString keyword = QStringLiteral("\nSET ");
         for (qsizetype i = 0; i < fieldNames.size(); ++i) {
             const QChar op = i < ops.size() ? ops[i] : QChar();
@@ -206,24 +210,37 @@ void UpdateTableBySQL(data::Query& query, const QString& table, const QString& o
             if (op != QLatin1Char('R'))
                 sql += column + (op == QLatin1Char('+') ? QStringLiteral(" + ") : QStringLiteral(" - "));
             sql += QLatin1Char(':') + param;
+            if (i < roundTo.size() && roundTo[i] >= 0)
+                rounded << column + QStringLiteral(" = ") + store->dialect().round(column, roundTo[i]);
             params.insert(param, values[i]);
             keyword = QStringLiteral(", ");
         }
         if (params.isEmpty())
             return; // nothing to assign
+        QString where;
+        QVariantMap whereParams;
         keyword = QStringLiteral("\nWHERE ");
         for (qsizetype i = 0; i < conditions.size(); ++i) {
             const SqlCondition& c = conditions[i];
             if (!comparisons.contains(c.comparison))
                 throw data::DataError(QStringLiteral("Comparación no válida: ") + c.comparison);
             const QString param = QStringLiteral("W%1").arg(i);
-            sql += keyword + schema->column(c.field) + QLatin1Char(' ') + c.comparison + QStringLiteral(" :") + param;
-            params.insert(param, c.value);
+            where += keyword + schema->column(c.field) + QLatin1Char(' ') + c.comparison + QStringLiteral(" :") + param;
+            whereParams.insert(param, c.value);
             keyword = QStringLiteral(" AND ");
         }
-        query.setSql(sql);
+        params.insert(whereParams);
+        query.setSql(sql + where);
         query.setParams(params);
         query.execSql();
+        if (!rounded.isEmpty()) {
+            query.close();
+            query.clearParams();
+            query.setSql(QStringLiteral("UPDATE ") + schema->view + QStringLiteral("\nSET ") +
+                         rounded.join(QStringLiteral(", ")) + where);
+            query.setParams(whereParams);
+            query.execSql();
+        }
     } catch (const data::LockError&) {
         throw;
     } catch (const data::BusyError&) {

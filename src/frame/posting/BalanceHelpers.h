@@ -66,9 +66,12 @@ struct SqlCondition
 // Runs "UPDATE table SET f = f + :Pf, g = g - :Pg, h = :Ph WHERE ... AND ..."
 // on the query's connection: ops[i] '+', '-' or 'R' for fieldNames[i] with
 // values[i] (any other letter skips that column and its value). Table and
-// column names must exist in the store.
+// column names must exist in the store. roundTo, when given, names the
+// decimals each column's new figure is stored with (a negative entry leaves
+// that column as the sum gives it).
 void UpdateTableBySQL(data::Query& query, const QString& table, const QString& ops, const QStringList& fieldNames,
-                      const QList<SqlCondition>& conditions, const QVariantList& values);
+                      const QList<SqlCondition>& conditions, const QVariantList& values,
+                      const QList<int>& roundTo = {});
 
 // Deletes the keyed row when its column is zero; a missing key, a non-zero
 // column or a failed delete changes nothing. The master link is detached

@@ -1,6 +1,7 @@
 #include "frame/posting/RoundFloatFields.h"
 
 #include "frame/core/HourglassCursor.h"
+#include "frame/core/ZavUtils.h"
 #include "frame/posting/PostingContext.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
@@ -17,13 +18,11 @@ bool isFloating(const data::Field& field)
     return field.dataType() == data::FieldType::Double || field.dataType() == data::FieldType::Numeric;
 }
 
-// Unlike RoundToDecimals the whole value is scaled; nearbyint rounds ties to
-// the even neighbour (the default rounding mode).
+// The books' one rounding: a figure stored by a row's post is the figure
+// every other writer (a posting's amounts, a set-wise update) rounds to.
 double roundScaled(double value, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double result = std::nearbyint(value * scale) / scale;
-    return result == 0.0 ? 0.0 : result;
+    return RoundToDecimals(value, decimals);
 }
 
 // Writes the rounded value with the field's handlers detached, and puts them

@@ -589,7 +589,8 @@ void TfmPedidoCli::tblDetalleCalcFields(data::Dataset& d)
 {
     const CustomerOrder::LineValues v =
         CustomerOrder::ValuesOf(numberOf(d, kQuantity), numberOf(d, QStringLiteral("VUNIPDC")),
-                                numberOf(d, QStringLiteral("PODSPDC")), numberOf(d, QStringLiteral("PIVAPDC")), m_exempt);
+                                numberOf(d, QStringLiteral("PODSPDC")), numberOf(d, QStringLiteral("PIVAPDC")), m_exempt,
+                                gParams.ValueDecimals);
     d.fieldByName(QStringLiteral("VLRBRUTO"))->setValue(v.gross);
     d.fieldByName(QStringLiteral("VLRDSCTO"))->setValue(v.discount);
     d.fieldByName(QStringLiteral("VLRIVA"))->setValue(v.vat);

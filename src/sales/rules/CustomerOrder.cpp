@@ -133,12 +133,13 @@ void movePending(data::Dataset& line, double units, double value, const PostingC
     OrderLines::CascadeFromMonth(line, month);
 }
 
-void writeAmounts(data::Dataset& line, const LineInput& input, bool exempt)
+void writeAmounts(data::Dataset& line, const LineInput& input, bool exempt, const PostingContext& context)
 {
-    const LineValues v = ValuesOf(input.quantity, input.unitPrice, input.discountPercent, input.vatPercent, exempt);
-    setNum(line, QStringLiteral("VLR_BRUTO"), RoundToDecimals(v.gross, 4));
-    setNum(line, QStringLiteral("VLR_DSCTO"), RoundToDecimals(v.discount, 4));
-    setNum(line, QStringLiteral("VLR_IVA"), RoundToDecimals(v.vat, 4));
+    const LineValues v = ValuesOf(input.quantity, input.unitPrice, input.discountPercent, input.vatPercent, exempt,
+                                  context.valueDecimals);
+    setNum(line, QStringLiteral("VLR_BRUTO"), v.gross);
+    setNum(line, QStringLiteral("VLR_DSCTO"), v.discount);
+    setNum(line, QStringLiteral("VLR_IVA"), v.vat);
     line.fieldByName(QStringLiteral("BODSPDC"))->setValue(input.warehouse.trimmed());
     setNum(line, QStringLiteral("CAPDPDC"), input.quantity);
     setNum(line, QStringLiteral("VUNIPDC"), input.unitPrice);
@@ -279,20 +280,26 @@ QString ItemCodeOf(data::Connection& connection, const QString& typed)
 
 bool LineAmountTooLarge(const LineInput& line)
 {
-    const LineValues v = ValuesOf(line.quantity, line.unitPrice, line.discountPercent, line.vatPercent, false);
-    for (const double amount : {line.quantity, line.unitPrice, v.gross, v.discount, v.vat, v.net})
+    // Unrounded: a figure too large for the books must not pass by rounding.
+    const double gross = line.quantity * line.unitPrice;
+    const double discount = gross * line.discountPercent / 100.0;
+    const double vat = (gross - discount) * line.vatPercent / 100.0;
+    for (const double amount : {line.quantity, line.unitPrice, gross, discount, vat, gross - discount + vat})
         if (!std::isfinite(amount) || std::fabs(amount) >= kLineAmountLimit)
             return true;
     return false;
 }
 
-LineValues ValuesOf(double quantity, double unitPrice, double discountPercent, double vatPercent, bool vatExempt)
+LineValues ValuesOf(double quantity, double unitPrice, double discountPercent, double vatPercent, bool vatExempt,
+                    int valueDecimals)
 {
+    const OrderLines::LineAmounts a =
+        OrderLines::AmountsOf(quantity, unitPrice, discountPercent, vatExempt ? 0.0 : vatPercent, valueDecimals);
     LineValues v;
-    v.gross = quantity * unitPrice;
-    v.discount = discountPercent * v.gross / 100.0;
-    v.vat = vatExempt ? 0.0 : vatPercent * (v.gross - v.discount) / 100.0;
-    v.net = v.gross - v.discount + v.vat;
+    v.gross = a.gross;
+    v.discount = a.discount;
+    v.vat = a.vat;
+    v.net = RoundToDecimals(v.gross - v.discount + v.vat, valueDecimals);
     return v;
 }
 
@@ -318,7 +325,7 @@ QString PrepareNewLine(data::Connection& connection, data::Dataset& row, const Q
         row.fieldByName(QStringLiteral("CDGOIVA"))->setValue(vat.field(0)->asString());
     vat.close();
     setNum(row, QStringLiteral("CADSPDC"), 0.0);
-    writeAmounts(row, line, exempt);
+    writeAmounts(row, line, exempt, context);
     movePending(row, line.quantity, netOf(row), context);
     RoundFloatFields(row, context);
     return sequence;
@@ -358,7 +365,7 @@ StoredLine PrepareEditedLine(data::Connection& connection, data::Dataset& row, c
         Refuse(QStringLiteral("La Cantidad pedida no puede ser menor que la cantidad despachada"));
     const double netBefore = netOf(*stored);
     const bool exempt = ZoneIsVatExempt(connection, text(*header, QStringLiteral("ZONAPDC")));
-    writeAmounts(row, line, exempt);
+    writeAmounts(row, line, exempt, context);
     movePending(row, line.quantity - before.quantity, netOf(row) - netBefore, context);
     RoundFloatFields(row, context);
     return before;

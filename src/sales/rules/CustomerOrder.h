@@ -48,8 +48,10 @@ QString ItemCodeOf(data::Connection& connection, const QString& typed);
 
 // --- Lines ------------------------------------------------------------------------
 
-// A line's values, unrounded as the window shows them: gross = quantity x
-// price, discount = gross x discount% / 100, VAT on gross less discount
+// A line's values as it stores them and the window shows them, each to the
+// value decimals as an invoice line of the same figures takes them (so an
+// order and the invoice that bills it carry the same VAT): gross = quantity
+// x price, discount = gross x discount% / 100, VAT on gross less discount
 // (none in a VAT-exempt zone), net = gross - discount + VAT.
 struct LineValues
 {
@@ -58,7 +60,8 @@ struct LineValues
     double vat = 0.0;
     double net = 0.0;
 };
-LineValues ValuesOf(double quantity, double unitPrice, double discountPercent, double vatPercent, bool vatExempt);
+LineValues ValuesOf(double quantity, double unitPrice, double discountPercent, double vatPercent, bool vatExempt,
+                    int valueDecimals);
 
 struct LineInput
 {

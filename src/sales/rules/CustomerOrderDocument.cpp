@@ -174,8 +174,9 @@ void CustomerOrderDocument::LoadDocumentTotals()
     q.bind(QStringLiteral("Pedido"), order());
     q.open();
     for (; !q.eof(); q.next()) {
-        const CustomerOrder::LineValues v = CustomerOrder::ValuesOf(
-            q.field(2)->asFloat(), q.field(4)->asFloat(), q.field(5)->asFloat(), q.field(6)->asFloat(), exempt);
+        const CustomerOrder::LineValues v =
+            CustomerOrder::ValuesOf(q.field(2)->asFloat(), q.field(4)->asFloat(), q.field(5)->asFloat(),
+                                    q.field(6)->asFloat(), exempt, costContext.valueDecimals);
         runningSubtotal += v.gross;
         runningDiscount += v.discount;
         runningVat += v.vat;
@@ -187,13 +188,12 @@ void CustomerOrderDocument::LoadDocumentTotals()
 
 LineFigures CustomerOrderDocument::CurrentLineFigures(int valueDecimals) const
 {
-    Q_UNUSED(valueDecimals)
     LineFigures figures;
     if (!lines().active() || lines().state() != data::DatasetState::Insert)
         return figures;
     const CustomerOrder::LineValues v = CustomerOrder::ValuesOf(
         lineNumber(QStringLiteral("CAPDPDC")), lineNumber(QStringLiteral("VUNIPDC")),
-        lineNumber(QStringLiteral("PODSPDC")), lineNumber(QStringLiteral("PIVAPDC")), VatExempt());
+        lineNumber(QStringLiteral("PODSPDC")), lineNumber(QStringLiteral("PIVAPDC")), VatExempt(), valueDecimals);
     figures.gross = v.gross;
     figures.discount = v.discount;
     figures.vat = v.vat;

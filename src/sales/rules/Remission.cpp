@@ -359,7 +359,8 @@ void RemissionDocument::chargeOrderLine(PostingSign sign, const PostingContext& 
     due.close();
     const double v = RoundToDecimals(ownOrder ? CustomerOrder::ValuesOf(q, lineNumber(QStringLiteral("VUVTREM")),
                                                                         lineNumber(QStringLiteral("PDESREM")),
-                                                                        lineNumber(QStringLiteral("PIVAREM")), false)
+                                                                        lineNumber(QStringLiteral("PIVAREM")), false,
+                                                                        context.valueDecimals)
                                                     .net
                                               : lineNumber(QStringLiteral("VUVTREM")) * q,
                                      context.valueDecimals);

@@ -1384,25 +1384,94 @@ void SalesDocument::PostCustomerDocument(const CustomerDocumentPosting& p, const
 // ---------------------------------------------------------------------------
 // Statistics and numbers
 
+SalesDocument::LastPurchase SalesDocument::CustomerLastPurchase(const QString& customer,
+                                                                 const QStringList& leavingInvoice,
+                                                                 const QStringList& leavingReturn,
+                                                                 const PostingContext& context) const
+{
+    const auto same = [](const QStringList& key, const QString& s, const QString& p, const QString& n) {
+        return key.size() == 3 && key[0].trimmed() == s.trimmed() && key[1].trimmed() == p.trimmed() &&
+               key[2].trimmed() == n.trimmed();
+    };
+    // Posted: its voucher header exists; the voucher's record number is the
+    // order the invoices were posted in.
+    data::Query invoices(m_connection);
+    invoices.setSql(QStringLiteral(
+        "SELECT h.FNTEFAC, h.PREFFAC, h.CBTEFAC, h.FECHFAC, h.SUBTFAC, h.VTDSFAC FROM TBLFACCB h JOIN TBLKONDC k "
+        "ON k.FNTEDCT = h.FNTEFAC AND k.PREFDCT = h.PREFFAC AND k.CBTEDCT = h.CBTEFAC WHERE h.CDGOCLI = :c AND "
+        "h.FECHFAC IS NOT NULL AND (h.DETFAC IS NULL OR h.DETFAC <> :annulled) ORDER BY h.FECHFAC DESC, k.RECNO DESC"));
+    invoices.bind(QStringLiteral("c"), customer.trimmed());
+    invoices.bind(QStringLiteral("annulled"), kAnnulledMark);
+    invoices.open();
+    LastPurchase last;
+    QString source, prefix, number;
+    for (; !invoices.eof(); invoices.next()) {
+        source = invoices.field(0)->asString().trimmed();
+        prefix = invoices.field(1)->asString().trimmed();
+        number = invoices.field(2)->asString().trimmed();
+        if (same(leavingInvoice, source, prefix, number))
+            continue;
+        last.date = invoices.field(3)->asDate();
+        last.value = invoices.field(4)->asFloat() - invoices.field(5)->asFloat();
+        break;
+    }
+    invoices.close();
+    if (!last.date.isValid())
+        return {};
+    // What came back of it.
+    data::Query returns(m_connection);
+    returns.setSql(QStringLiteral(
+        "SELECT r.FUENTE, r.PREFIJO, r.CBNTE, r.SUBTOTAL, r.VTDSDEV FROM TBLDEVCB r JOIN TBLKONDC k ON k.FNTEDCT = "
+        "r.FUENTE AND k.PREFDCT = r.PREFIJO AND k.CBTEDCT = r.CBNTE WHERE r.FACTURA = :f"));
+    const QString invoiceKey = source.leftJustified(2, QLatin1Char(' '), true) +
+                               prefix.leftJustified(2, QLatin1Char(' '), true) + number.left(6);
+    returns.bind(QStringLiteral("f"), invoiceKey);
+    returns.open();
+    for (; !returns.eof(); returns.next())
+        if (!same(leavingReturn, returns.field(0)->asString(), returns.field(1)->asString(),
+                  returns.field(2)->asString()))
+            last.value -= returns.field(3)->asFloat() - returns.field(4)->asFloat();
+    returns.close();
+    last.value = RoundToDecimals(last.value, context.valueDecimals);
+    return last;
+}
+
 void SalesDocument::UpdateCustomerStatistics(PostingSign sign, const PostingContext& context)
 {
     data::Table& customers = opened(own(QStringLiteral("TBLCLICB")));
-    if (!customers.locate(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed()))
+    const QString customer = headerText(QStringLiteral("CDGOCLI")).trimmed();
+    if (!customers.locate(QStringLiteral("CDGOCLI"), customer))
         return;
     const QDate date = headerDate(QStringLiteral("FECHFAC"));
     // This document's own sales value moves the year's figure both ways.
     const double net = headerNumber(QStringLiteral("SUBTFAC")) - headerNumber(QStringLiteral("VTDSFAC"));
     const double cost = headerNumber(QStringLiteral("COSTFAC"));
-    const double s = sign == PostingSign::Add ? 1.0 : -1.0;
+    const bool adding = sign == PostingSign::Add;
+    const double s = adding ? 1.0 : -1.0;
+    // Taken back while it is the customer's last purchase, the last purchase
+    // becomes the one the documents that stay give.
+    std::optional<LastPurchase> before;
+    if (!adding) {
+        const data::Field* last = customers.fieldByName(QStringLiteral("UCMPMCL"));
+        if (!last->isNull() && last->asDate() == date)
+            before = CustomerLastPurchase(customer, {source(), prefix(), number()}, {}, context);
+    }
     EditRowInUnit(customers, context, QStringLiteral("Error Actualizando Cliente"), [&] {
         data::Field* last = customers.fieldByName(QStringLiteral("UCMPMCL"));
-        if (last->isNull() || date >= last->asDate()) {
+        data::Field* value = customers.fieldByName(QStringLiteral("UCMVMCL"));
+        if (adding && (last->isNull() || date >= last->asDate())) {
             last->setAsDate(date);
-            customers.fieldByName(QStringLiteral("UCMVMCL"))->setAsFloat(net);
+            value->setAsFloat(net);
+        } else if (before) {
+            if (before->date.isValid())
+                last->setAsDate(before->date);
+            else
+                last->clear();
+            value->setAsFloat(before->value);
         }
-        auto add = [&customers](const char* name, double value) {
+        auto add = [&customers](const char* name, double amount) {
             data::Field* f = customers.fieldByName(QString::fromLatin1(name));
-            f->setAsFloat(f->asFloat() + value);
+            f->setAsFloat(f->asFloat() + amount);
         };
         add("NFA3MCL", s);
         add("VTA3MCL", s * net);
@@ -1505,10 +1574,17 @@ void SalesDocument::CreateCustomerOrder(const AutomaticOrderLine& l, const Posti
             throw;
         }
     }
-    // The line's amounts, unrounded.
-    const double gross = l.unitPrice * l.ordered;
-    const double discount = gross * l.discountPercent / 100.0;
-    const double vat = (gross - discount) * l.vatPercent / 100.0;
+    // The line's amounts as the document's own line takes them, to the
+    // cent: the order carries the VAT its invoice does.
+    const OrderLines::LineAmounts amounts =
+        l.amountsGiven ? OrderLines::LineAmounts{RoundToDecimals(l.gross, context.valueDecimals),
+                                                 RoundToDecimals(l.discount, context.valueDecimals),
+                                                 RoundToDecimals(l.vat, context.valueDecimals)}
+                       : OrderLines::AmountsOf(l.ordered, l.unitPrice, l.discountPercent, l.vatPercent,
+                                               context.valueDecimals);
+    const double gross = amounts.gross;
+    const double discount = amounts.discount;
+    const double vat = amounts.vat;
     const double net = gross - discount + vat;
     lines.append();
     try {
@@ -1798,6 +1874,10 @@ void SalesDocument::LineWritten(const PostingContext& context)
     o.discountPercent = lineNumber(QStringLiteral("PDESFAC"));
     o.vatPercent = lineNumber(QStringLiteral("PIVAFAC"));
     o.date = sales::date(*m_lines, QStringLiteral("FECHFAC"));
+    o.amountsGiven = true;
+    o.gross = lineNumber(QStringLiteral("VTVTFAC"));
+    o.discount = lineNumber(QStringLiteral("VTDSFAC"));
+    o.vat = lineNumber(QStringLiteral("VTIVFAC"));
     CreateCustomerOrder(o, context);
 }
 

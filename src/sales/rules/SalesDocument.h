@@ -301,6 +301,10 @@ struct AutomaticOrderLine
     double discountPercent = 0;
     double vatPercent = 0;
     QDate date;
+    // The document line's own amounts, when it has them: the order carries
+    // them as they are (else they are worked out as a line's are).
+    bool amountsGiven = false;
+    double gross = 0, discount = 0, vat = 0;
 };
 
 // The accounts of a sales line and how its item is costed.
@@ -639,6 +643,22 @@ public:
     double ConsumptionTaxOf(const QString& item, double quantity) const;
 
 protected:
+    // The customer's last purchase (UCMPMCL, UCMVMCL) as the stored
+    // documents give it: the latest posted invoice of the customer that is
+    // not annulled (of one date, the one posted last, as the posting sets
+    // it), worth its net (SUBTFAC - VTDSFAC) less the net of its posted
+    // returns; no date and 0 when the customer has none. What is leaving
+    // (an invoice or a return, each a source, prefix and number; empty for
+    // none) counts as gone already. A take-back that touches the last
+    // purchase sets it from here, so the figure is what the documents left
+    // say, whatever was taken back in between.
+    struct LastPurchase
+    {
+        QDate date;
+        double value = 0;
+    };
+    LastPurchase CustomerLastPurchase(const QString& customer, const QStringList& leavingInvoice,
+                                      const QStringList& leavingReturn, const PostingContext& context) const;
     // The deleted line's row (its bookmark taken before the delete) with
     // who deleted it and when, inside the delete's unit.
     void StampDeletedLine(qint64 bookmark, const PostingContext& context);

@@ -118,7 +118,8 @@ void postPendingOrders(const SalesStockTables& tables, int mode, const SalesStoc
 // The item's units, sale value and cost sold in the year: one statement
 // adding to the three counters, whatever else of the item another user is
 // editing.
-void postItemSales(const SalesStockTables& tables, int mode, const SalesStockLine& line, double cost)
+void postItemSales(const SalesStockTables& tables, int mode, const SalesStockLine& line, double cost,
+                   const PostingContext& context)
 {
     if (!tables.items)
         return;
@@ -127,10 +128,15 @@ void postItemSales(const SalesStockTables& tables, int mode, const SalesStockLin
     UpdateTableBySQL(update, QStringLiteral("TBLINVCB"), op,
                      {QStringLiteral("UVHIMIN3"), QStringLiteral("VNHIMIN3"), QStringLiteral("CSHIMIN3")},
                      {SqlCondition{QStringLiteral("CDGOINV"), line.item.trimmed()}},
-                     {line.quantity, line.value, cost});
+                     {line.quantity, line.value, cost}, ItemSalesDecimals(context));
 }
 
 } // namespace
+
+QList<int> ItemSalesDecimals(const PostingContext& context)
+{
+    return {std::max(context.valueDecimals, context.quantityDecimals), context.valueDecimals, context.valueDecimals};
+}
 
 double SaleCost(double stockUnits, double stockValue, double quantity, double unitCost, const PostingContext& context)
 {
@@ -213,7 +219,7 @@ double PostSalesLineStock(StockDocument& stock, const SalesStockTables& tables, 
         }
         postPendingOrders(tables, mode, line, context);
     }
-    postItemSales(tables, mode, line, cost);
+    postItemSales(tables, mode, line, cost, context);
     return cost;
 }
 

@@ -19,6 +19,7 @@
 // frame/posting/HistoryPosting.h. The closing period moves no stock.
 #include "frame/core/DocumentCodes.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -61,6 +62,11 @@ struct SalesStockLine
     // a customer held on consignment come back at the cost they left with.
     bool averageOnReturn = true;
 };
+
+// The decimals the item's sales of the year (UVHIMIN3, VNHIMIN3, CSHIMIN3)
+// are stored with: units as a row's post rounds them, value and cost to the
+// cent.
+QList<int> ItemSalesDecimals(const PostingContext& context);
 
 // The cost of selling quantity out of a stock of units worth value: the
 // whole value when the units are exactly the quantity sold, else quantity

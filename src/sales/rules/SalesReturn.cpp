@@ -595,23 +595,56 @@ void SalesReturnDocument::CompleteLine(const PostingContext& context)
     RoundFloatFields(rows, context);
 }
 
-void SalesReturnDocument::addLineToHeader(double sign, const PostingContext& context)
+void SalesReturnDocument::composeTotals(bool leavingCurrentLine, const PostingContext& context)
 {
+    // The totals are those of the lines and concepts stored in this unit,
+    // never a sum carried in the header from line to line: a line whose
+    // unit failed after its figures reached a header held in edit would
+    // otherwise stay in what the confirmed save posts, and the return's
+    // customer credit would part from its lines.
+    const int decimals = context.valueDecimals;
+    double gross = 0, discount = 0, vat = 0, cost = 0;
+    data::Query lineRows(connection());
+    lineRows.setSql(QStringLiteral("SELECT VTVTDEV, VTDSDEV, VTIVDEV, COSTO, CANTIDAD FROM TBLDEVIT WHERE FUENTE = :s "
+                                   "AND PREFIJO = :p AND CBNTE = :n"));
+    lineRows.bind(QStringLiteral("s"), source().trimmed());
+    lineRows.bind(QStringLiteral("p"), prefix().trimmed());
+    lineRows.bind(QStringLiteral("n"), number().trimmed());
+    lineRows.open();
+    for (; !lineRows.eof(); lineRows.next()) {
+        gross += lineRows.field(0)->asFloat();
+        discount += lineRows.field(1)->asFloat();
+        vat += lineRows.field(2)->asFloat();
+        cost += RoundToDecimals(lineRows.field(3)->asFloat() * lineRows.field(4)->asFloat(), decimals);
+    }
+    lineRows.close();
+    if (leavingCurrentLine) {
+        gross -= lineNumber(QStringLiteral("VTVTDEV"));
+        discount -= lineNumber(QStringLiteral("VTDSDEV"));
+        vat -= lineNumber(QStringLiteral("VTIVDEV"));
+        cost -= RoundToDecimals(lineNumber(QStringLiteral("COSTO")) * lineNumber(QStringLiteral("CANTIDAD")), decimals);
+    }
+    // A credit concept raises the subtotal, a debit one lowers it; their
+    // VAT goes with the lines'.
+    data::Query conceptRows(connection());
+    conceptRows.setSql(QStringLiteral("SELECT VALOR, VIVACON, DBCRIMP FROM TBLDEVAD WHERE FUENTE = :s AND PREFIJO = :p "
+                                      "AND CBNTE = :n"));
+    conceptRows.bind(QStringLiteral("s"), source().trimmed());
+    conceptRows.bind(QStringLiteral("p"), prefix().trimmed());
+    conceptRows.bind(QStringLiteral("n"), number().trimmed());
+    conceptRows.open();
+    for (; !conceptRows.eof(); conceptRows.next()) {
+        const bool credit = conceptRows.field(2)->asString().trimmed() == QLatin1String("C");
+        gross += credit ? conceptRows.field(0)->asFloat() : -conceptRows.field(0)->asFloat();
+        vat += conceptRows.field(1)->asFloat();
+    }
+    conceptRows.close();
     data::Table& h = header();
-    const double cost =
-        RoundToDecimals(lineNumber(QStringLiteral("COSTO")) * lineNumber(QStringLiteral("CANTIDAD")), context.valueDecimals);
-    const double gross = lineNumber(QStringLiteral("VTVTDEV"));
-    const double discount = lineNumber(QStringLiteral("VTDSDEV"));
-    const double vat = lineNumber(QStringLiteral("VTIVDEV"));
     const auto change = [&] {
-        const auto add = [&h](const char* field, double amount) {
-            data::Field* f = h.fieldByName(QString::fromLatin1(field));
-            f->setAsFloat(f->asFloat() + amount);
-        };
-        add("SUBTOTAL", sign * gross);
-        add("VTDSDEV", sign * discount);
-        add("VTIVDEV", sign * vat);
-        add("COSTO", sign * cost);
+        sales::set(h, QStringLiteral("SUBTOTAL"), RoundToDecimals(gross, decimals));
+        sales::set(h, QStringLiteral("VTDSDEV"), RoundToDecimals(discount, decimals));
+        sales::set(h, QStringLiteral("VTIVDEV"), RoundToDecimals(vat, decimals));
+        sales::set(h, QStringLiteral("COSTO"), RoundToDecimals(cost, decimals));
         RoundFloatFields(h, context);
     };
     if (h.state() == data::DatasetState::Edit || h.state() == data::DatasetState::Insert) {
@@ -623,7 +656,7 @@ void SalesReturnDocument::addLineToHeader(double sign, const PostingContext& con
 
 void SalesReturnDocument::LineWritten(const PostingContext& context)
 {
-    addLineToHeader(1.0, context);
+    composeTotals(false, context);
     PostReturnLineStock(1, context);
 }
 
@@ -657,7 +690,8 @@ void SalesReturnDocument::PostReturnLineStock(int mode, const PostingContext& co
     data::Query update(connection());
     UpdateTableBySQL(update, QStringLiteral("TBLINVCB"), mode == 1 ? QStringLiteral("---") : QStringLiteral("+++"),
                      {QStringLiteral("UVHIMIN3"), QStringLiteral("VNHIMIN3"), QStringLiteral("CSHIMIN3")},
-                     {SqlCondition{QStringLiteral("CDGOINV"), item}}, {quantity, sold, value});
+                     {SqlCondition{QStringLiteral("CDGOINV"), item}}, {quantity, sold, value},
+                     ItemSalesDecimals(context));
 }
 
 bool SalesReturnDocument::CanChangeDetail()
@@ -672,7 +706,7 @@ void SalesReturnDocument::ReverseDetailLine(const PostingContext& context)
     // A return being deleted goes with its header: only its stock and, when
     // it was posted, the invoice's quantities are given back.
     if (!deletingLines)
-        addLineToHeader(-1.0, context);
+        composeTotals(true, context);
     PostReturnLineStock(2, context);
     if (deletingLines && IsPosted())
         raiseInvoiceLine(-lineNumber(QStringLiteral("CANTIDAD")), false, context);
@@ -1039,6 +1073,8 @@ void SalesReturnDocument::PostReturnInUnit(const PostingContext& context, const 
         Refuse(kReturnCreditCustomerMessage);
     for (rows.first(); !rows.eof(); rows.next())
         raiseInvoiceLine(lineNumber(QStringLiteral("CANTIDAD")), true, context);
+    // What the save posts is what the stored lines and concepts make.
+    composeTotals(false, context);
     PostSalesReturn(context, answers);
 }
 
@@ -1094,19 +1130,48 @@ void SalesReturnDocument::UpdateCustomerStatistics(PostingSign sign, const Posti
 {
     data::Table& customers = keptTable(QStringLiteral("TBLCLICB"));
     customers.refresh();
-    if (!customers.locate(QStringLiteral("CDGOCLI"), headerText(QStringLiteral("CDGOCLI")).trimmed()))
+    const QString customer = headerText(QStringLiteral("CDGOCLI")).trimmed();
+    if (!customers.locate(QStringLiteral("CDGOCLI"), customer))
         return;
+    // The return takes back what its invoice's lines added: their net sale
+    // (gross less discount) and their cost.
     const double s = sign == PostingSign::Add ? -1.0 : 1.0;
-    const double subtotal = headerNumber(QStringLiteral("SUBTOTAL"));
+    const double net = headerNumber(QStringLiteral("SUBTOTAL")) - headerNumber(QStringLiteral("VTDSDEV"));
     const double cost = headerNumber(QStringLiteral("COSTO"));
+    // Against the customer's last purchase, the return lowers what that
+    // purchase is worth (and its delete raises it again); the last purchase
+    // is then the one the documents give, this return counted while it is
+    // posted and not once it leaves.
+    std::optional<LastPurchase> last;
+    const InvoiceKey invoice = InvoiceKey::parse(headerText(QStringLiteral("FACTURA")));
+    const data::Field* lastDate = customers.fieldByName(QStringLiteral("UCMPMCL"));
+    if (!invoice.isEmpty() && !lastDate->isNull()) {
+        const QDate invoiceDate = keptTable(QStringLiteral("TBLFACCB"))
+                                      .lookup(QStringLiteral("FNTEFAC;PREFFAC;CBTEFAC"),
+                                              QVariantList{invoice.source, invoice.prefix, invoice.number},
+                                              QStringLiteral("FECHFAC"))
+                                      .toDate();
+        if (invoiceDate.isValid() && invoiceDate == lastDate->asDate())
+            last = CustomerLastPurchase(customer, {},
+                                        sign == PostingSign::Add ? QStringList()
+                                                                 : QStringList{source(), prefix(), number()},
+                                        context);
+    }
     EditRowInUnit(customers, context, QStringLiteral("Error Actualizando Cliente"), [&] {
         const auto add = [&customers](const char* name, double value) {
             data::Field* f = customers.fieldByName(QString::fromLatin1(name));
             f->setAsFloat(f->asFloat() + value);
         };
-        add("UCMVMCL", s * subtotal);
-        add("VTA3MCL", s * subtotal);
+        add("VTA3MCL", s * net);
         add("COS3MCL", s * cost);
+        if (last) {
+            data::Field* date = customers.fieldByName(QStringLiteral("UCMPMCL"));
+            if (last->date.isValid())
+                date->setAsDate(last->date);
+            else
+                date->clear();
+            customers.fieldByName(QStringLiteral("UCMVMCL"))->setAsFloat(last->value);
+        }
     });
 }
 

@@ -196,7 +196,9 @@ public:
 
 private:
     double lineStockValue(const PostingContext& context) const;
-    void addLineToHeader(double sign, const PostingContext& context);
+    // The header's totals set to what the return's stored lines (less the
+    // current one when it is leaving) and concepts make.
+    void composeTotals(bool leavingCurrentLine, const PostingContext& context);
     void raiseInvoiceLine(double quantity, bool refuseBeyond, const PostingContext& context);
     void lockInvoiceLine(const PostingContext& context);
 };

@@ -164,22 +164,25 @@ QHash<QString, Day> DayFigures(data::Connection& year, DayKey key, const QDate& 
                            "h.CBTEFAC = a.CBTEFAC WHERE a.FECHFAC = ?"),
         day, [&](const QSqlQuery& q) {
             const double trm = rate(q.value(5));
-            const double sale = q.value(2).toDouble() * trm, cost = q.value(1).toDouble() * q.value(3).toDouble();
+            // The day's net sale is the sale less its discount, as the
+            // period's "Neto" is: its profit and margin stand on that net.
+            const double net = (q.value(2).toDouble() - q.value(4).toDouble()) * trm;
+            const double cost = q.value(1).toDouble() * q.value(3).toDouble();
             Day& d = out[q.value(0).toString().trimmed()];
-            d.net += sale;
-            d.profit += sale - cost - (key == DayKey::Customer ? q.value(4).toDouble() * trm : 0.0);
+            d.net += net;
+            d.profit += net - cost;
         });
     if (key == DayKey::Customer)
         return out;
     year.store()->executeRows(QStringLiteral("SELECT ") + QString::fromLatin1(returnKeys[int(key)]) +
-                                  QStringLiteral(", a.CANTIDAD, a.VTVTDEV, a.COSTO FROM TBLDEVIT a JOIN TBLRPVCB b "
-                                                 "ON a.CDGORPV = b.CDGORPV WHERE a.FECHA = ?"),
+                                  QStringLiteral(", a.CANTIDAD, a.VTVTDEV, a.COSTO, a.VTDSDEV FROM TBLDEVIT a JOIN "
+                                                 "TBLRPVCB b ON a.CDGORPV = b.CDGORPV WHERE a.FECHA = ?"),
                               day, [&](const QSqlQuery& q) {
-                                  const double value = q.value(2).toDouble();
+                                  const double net = q.value(2).toDouble() - q.value(4).toDouble();
                                   const double cost = q.value(1).toDouble() * q.value(3).toDouble();
                                   Day& d = out[q.value(0).toString().trimmed()];
-                                  d.net -= value;
-                                  d.profit -= value - cost;
+                                  d.net -= net;
+                                  d.profit -= net - cost;
                               });
     return out;
 }

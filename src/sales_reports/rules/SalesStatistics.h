@@ -102,9 +102,10 @@ enum class DayKey
 
 // The day's figures of every code of the key, on the cut-off date over all
 // the year's lines, each converted at its invoice's exchange rate as the
-// period's are. Salesman, item and zone: sales less that day's returns, less
-// the cost of both. Customer: that day's sales only, profit net of cost and
-// discount. A code without lines that day is absent (zero figures).
+// period's are, and net of the lines' discounts as the period's "Neto" is.
+// Salesman, item and zone: sales less that day's returns, profit less the
+// cost of both. Customer: that day's sales only. A code without lines that
+// day is absent (zero figures).
 QHash<QString, Day> DayFigures(data::Connection& year, DayKey key, const QDate& cutOff);
 
 // A row's day figures when it is dated on the cut-off date (net and profit),

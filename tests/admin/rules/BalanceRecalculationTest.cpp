@@ -215,6 +215,22 @@ TEST_P(RecalculatedYear, AMonthTheClosingAndTheWholeYearGiveTheLiveRowsBack)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
+// The units sold of the year are rebuilt as a sale posts them, fractions
+// kept: a quarter more units sold on one of LOCAL's invoice stock lines is
+// a quarter more sold, not a whole unit or none.
+TEST_P(RecalculatedYear, TheUnitsSoldKeepTheirFractions)
+{
+    postYear();
+    ts->store()->executeUpdate(
+        QStringLiteral("UPDATE TBLKONTR SET CANSMVI = CANSMVI + 0.25 WHERE RECNO = (SELECT MIN(RECNO) FROM TBLKONTR "
+                       "WHERE CDGOINT = 'LOCAL' AND ORITMVK = '46' AND CANSMVI > 0)"));
+    PostingContext context;
+    context.valueDecimals = 2;
+    context.quantityDecimals = 2;
+    UpdateNetUnitsSold(ts->connection(), context);
+    EXPECT_EQ(value("SELECT UVHIMIN3 FROM TBLINVCB WHERE CDGOINV = 'LOCAL'"), "3.25");
+}
+
 TEST_P(RecalculatedYear, TheWholeYearLeavesWhatItsPeriodsRunOneAfterTheOtherLeave)
 {
     postYear();

@@ -391,4 +391,227 @@ TEST_P(RecalculationWithTakeBacks, EveryRunGivesTheLiveFiguresBack)
 
 ZAV_INSTANTIATE_ENGINE_SUITE(RecalculationWithTakeBacks);
 
+// --- Returns of discounted invoices and a batch run undone -------------------------------
+// Among a random year's documents, invoices with a line discount returned in
+// part and whole (the last one the customer's last purchase) and a batch
+// run of the month taken back; the customers' and items' statistics are
+// then what the documents left say, and every amount stored, live and
+// rebuilt by the recalculation, is to the cent.
+class RecalculationStatistics : public RecalculationProperty
+{
+protected:
+    // Two invoices of each customer with 10 % off (the 20th and the 25th of
+    // the month), the first returned in part, the second whole; a batch run
+    // of the month undone.
+    void discountedSalesReturnedAndABatchUndone(int month)
+    {
+        const PostingContext context = contextFor(month);
+        for (const QString customer : {QStringLiteral("C1"), QStringLiteral("C2")}) {
+            for (const int day : {20, 25}) {
+                QString item, warehouse;
+                for (const QString i : {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("G1")})
+                    for (const QString w : {QStringLiteral("01"), QStringLiteral("02")})
+                        if (item.isEmpty() && onHand(i, w, month).first >= 3) {
+                            item = i;
+                            warehouse = w;
+                        }
+                if (item.isEmpty())
+                    continue;
+                InventoryInvoice invoice(&ts->connection());
+                invoice.params = invoicingParameters();
+                invoice.autoOrder = true;
+                invoice.ordersSeries = 1;
+                const QDate date(kYear, month, day);
+                invoice.NewDocument({{"FNTEFAC", "FV"}, {"PREFFAC", mm(month)}, {"CBTEFAC", "1"},
+                                     {"CDGOCLI", customer}, {"FECHFAC", date}, {"VCTOMFC", date.addDays(30)},
+                                     {"CDGORPV", "V1"}, {"ZONAFAC", "01"}, {"CDGOLIN", "01"}, {"TIPOLIN", "01"}});
+                const SalesOutcome saved = invoice.SaveInvoiceLine(
+                    {{"CDGOINV", item}, {"DESCFAC", "ARTICULO"}, {"CANSFAC", 3.0}, {"VUVTFAC", amount(200, 1500)},
+                     {"PIVAFAC", 19.0}, {"CDGOIVA", "01"}, {"PDESFAC", 10.0},
+                     {"COSTFAC", unitCostOf(item, warehouse, month)}, {"BODEFAC", warehouse}, {"GRAVAME", "G"}},
+                    context);
+                ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
+                const SalesOutcome posted = invoice.PostInvoice(context, centrePicker());
+                ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
+                SalesReturnDocument back(&ts->connection());
+                back.params = invoicingParameters();
+                back.NewReturn({{"FUENTE", "DV"}, {"PREFIJO", ""}, {"CBNTE", "1"}, {"FECHA", date},
+                                {"CDGOCLI", customer},
+                                {"FACTURA", InvoiceKey{invoice.source(), invoice.prefix(), invoice.number()}.text()},
+                                {"PEDIDO", invoice.HeaderValue(QStringLiteral("PEDIPDC")).toString()},
+                                {"CDGORPV", "V1"}, {"ZONA", "01"}});
+                const SalesOutcome returned = back.SaveLine(
+                    {{"CDGOINV", item}, {"CANTIDAD", day == 20 ? 1.0 : 3.0}, {"SEQUDEV", "0"}}, context);
+                ASSERT_TRUE(returned) << returned.messages.join('|').toStdString();
+                const SalesOutcome closed = back.PostReturn(context, centrePicker());
+                ASSERT_TRUE(closed) << closed.messages.join('|').toStdString();
+            }
+        }
+        BatchInvoicing::Settings settings;
+        settings.connection = &ts->connection();
+        settings.format = QStringLiteral("LOT");
+        settings.date = QDate(kYear, month, 27);
+        settings.params = invoicingParameters();
+        settings.context = context;
+        settings.machineCode = QStringLiteral("M1");
+        settings.ordersSeries = 1;
+        settings.picker = centrePicker();
+        const BatchInvoicing::RunResult run = BatchInvoicing::RunBatchInvoicing(settings);
+        if (!run.outcome.done)
+            return; // the format's line refused for this year's customers
+        BatchInvoicing::TakeBack back;
+        back.connection = &ts->connection();
+        back.context = context;
+        back.params = settings.params;
+        back.confirm = [](const QString&) { return true; };
+        EXPECT_TRUE(BatchInvoicing::UndoBatchRun(back, run.runNumber).done);
+        ++batchRunsUndone;
+    }
+    int batchRunsUndone = 0;
+
+    // The cells that differ from what the documents left say: each
+    // customer's posted invoices (not annulled) and posted returns (count,
+    // net sales and cost of the year; the last purchase the latest invoice,
+    // of one date the one posted last, worth its net less its returns'),
+    // and each item's units, sale value and cost sold (the stock lines of
+    // invoices and remissions less those of returns; the lines' gross).
+    QStringList statisticsApart()
+    {
+        QStringList out;
+        const auto store = ts->store();
+        const auto cents = [](double v) { return QString::number(std::round(v * 100) / 100, 'f', 2); };
+        const auto compare = [&](const QString& what, const QString& stored, const QString& derived) {
+            if (stored != derived)
+                out << what + QStringLiteral(": ") + stored + QStringLiteral(" / ") + derived;
+        };
+        for (const QString customer : {QStringLiteral("C1"), QStringLiteral("C2")}) {
+            double invoices = 0, sales = 0, cost = 0;
+            QDate lastDate;
+            QString lastKey;
+            double lastNet = 0;
+            QSqlQuery q = store->execute(
+                QStringLiteral("SELECT h.FNTEFAC, h.PREFFAC, h.CBTEFAC, h.FECHFAC, h.SUBTFAC, h.VTDSFAC, h.COSTFAC "
+                               "FROM TBLFACCB h JOIN TBLKONDC k ON k.FNTEDCT = h.FNTEFAC AND k.PREFDCT = h.PREFFAC AND "
+                               "k.CBTEDCT = h.CBTEFAC WHERE h.CDGOCLI = ? AND (h.DETFAC IS NULL OR h.DETFAC <> ?) "
+                               "ORDER BY h.FECHFAC, k.RECNO"),
+                {customer, kAnnulledMark});
+            while (q.next()) {
+                ++invoices;
+                const double net = q.value(4).toDouble() - q.value(5).toDouble();
+                sales += net;
+                cost += q.value(6).toDouble();
+                lastDate = q.value(3).toDate();
+                lastKey = InvoiceKey{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.text();
+                lastNet = net;
+            }
+            QSqlQuery r = store->execute(
+                QStringLiteral("SELECT r.FACTURA, r.SUBTOTAL, r.VTDSDEV, r.COSTO FROM TBLDEVCB r JOIN TBLKONDC k ON "
+                               "k.FNTEDCT = r.FUENTE AND k.PREFDCT = r.PREFIJO AND k.CBTEDCT = r.CBNTE WHERE "
+                               "r.CDGOCLI = ?"),
+                {customer});
+            while (r.next()) {
+                const double net = r.value(1).toDouble() - r.value(2).toDouble();
+                sales -= net;
+                cost -= r.value(3).toDouble();
+                if (!lastKey.isEmpty() && r.value(0).toString() == lastKey)
+                    lastNet -= net;
+            }
+            QSqlQuery c = store->execute(
+                QStringLiteral("SELECT NFA3MCL, VTA3MCL, COS3MCL, UCMPMCL, UCMVMCL FROM TBLCLICB WHERE CDGOCLI = ?"),
+                {customer});
+            if (!c.next())
+                continue;
+            compare(customer + QStringLiteral(" NFA3MCL"), cents(c.value(0).toDouble()), cents(invoices));
+            compare(customer + QStringLiteral(" VTA3MCL"), cents(c.value(1).toDouble()), cents(sales));
+            compare(customer + QStringLiteral(" COS3MCL"), cents(c.value(2).toDouble()), cents(cost));
+            compare(customer + QStringLiteral(" UCMPMCL"), c.value(3).toDate().toString(Qt::ISODate),
+                    lastDate.toString(Qt::ISODate));
+            compare(customer + QStringLiteral(" UCMVMCL"), cents(c.value(4).toDouble()), cents(lastNet));
+        }
+        for (const QString item : {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("G1")}) {
+            const auto sum = [&](const QString& sql) {
+                QSqlQuery q = store->execute(sql, {item});
+                return q.next() ? q.value(0).toDouble() : 0.0;
+            };
+            const QString stockLines = QStringLiteral(
+                " FROM TBLKONTR l JOIN TBLKONCB a ON a.CDGOCTA = l.CDGOCTA WHERE a.IFSECTA = '3' AND l.CDGOINT = ? AND ");
+            const double units = sum(QStringLiteral("SELECT SUM(l.CANSMVI)") + stockLines +
+                                     QStringLiteral("l.ORITMVK IN ('46', '30')")) -
+                                 sum(QStringLiteral("SELECT SUM(l.CANEMVI)") + stockLines + QStringLiteral("l.ORITMVK = '43'"));
+            const double cost = sum(QStringLiteral("SELECT SUM(l.VRCRMVK - l.VRDBMVK)") + stockLines +
+                                    QStringLiteral("l.ORITMVK IN ('46', '30') AND l.CANSMVI <> 0")) -
+                                sum(QStringLiteral("SELECT SUM(l.VRDBMVK - l.VRCRMVK)") + stockLines +
+                                    QStringLiteral("l.ORITMVK = '43' AND l.CANEMVI <> 0"));
+            // Invoices that post stock (not those of remissions, whose
+            // remissions did), remissions posted, returns as saved.
+            const double value =
+                sum(QStringLiteral("SELECT SUM(i.VTVTFAC) FROM TBLFACIT i JOIN TBLFACCB h ON h.FNTEFAC = i.FNTEFAC AND "
+                                   "h.PREFFAC = i.PREFFAC AND h.CBTEFAC = i.CBTEFAC JOIN TBLKONDC k ON k.FNTEDCT = "
+                                   "h.FNTEFAC AND k.PREFDCT = h.PREFFAC AND k.CBTEDCT = h.CBTEFAC WHERE i.CDGOINV = ? "
+                                   "AND COALESCE(h.NUMREMI, '') = '' AND COALESCE(i.NUMREMI, '') = ''")) +
+                sum(QStringLiteral("SELECT SUM(i.VTVTREM) FROM TBLREMIT i JOIN TBLKONDC k ON k.FNTEDCT = i.FUENTE AND "
+                                   "k.PREFDCT = i.PREFIJO AND k.CBTEDCT = i.CBNTE WHERE i.CDGOINV = ?")) -
+                sum(QStringLiteral("SELECT SUM(VTVTDEV) FROM TBLDEVIT WHERE CDGOINV = ?"));
+            QSqlQuery s = store->execute(QStringLiteral("SELECT UVHIMIN3, VNHIMIN3, CSHIMIN3 FROM TBLINVCB WHERE CDGOINV = ?"),
+                                         {item});
+            if (!s.next())
+                continue;
+            compare(item + QStringLiteral(" UVHIMIN3"), cents(s.value(0).toDouble()), cents(units));
+            compare(item + QStringLiteral(" VNHIMIN3"), cents(s.value(1).toDouble()), cents(value));
+            compare(item + QStringLiteral(" CSHIMIN3"), cents(s.value(2).toDouble()), cents(cost));
+        }
+        return out;
+    }
+
+    // Every amount of the compared tables stored as something else than a
+    // figure to the cent (as the one rounding of the books gives it). The
+    // values of one unit (unit costs and prices, VU... and the import's
+    // grossed-up cost) keep the precision they are worked out with.
+    QStringList amountsNotInCents()
+    {
+        QStringList out;
+        const auto store = ts->store();
+        for (const ComparedTable& t : comparedTables()) {
+            const auto schema = store->schema(QString::fromLatin1(t.table));
+            QSqlQuery q = store->execute(QStringLiteral("SELECT * FROM ") + schema->view);
+            const QSqlRecord record = q.record();
+            while (q.next()) {
+                for (const data::FieldDef& f : schema->def.fields) {
+                    if (f.type != data::FieldType::Double && f.type != data::FieldType::Numeric)
+                        continue;
+                    const QString name = f.name.toUpper();
+                    if (name.startsWith(QLatin1String("VU")) || name.startsWith(QLatin1String("BCD2")))
+                        continue;
+                    const double v = q.value(record.indexOf(f.name)).toDouble();
+                    if (v != RoundToDecimals(v, 2))
+                        out << QString::fromLatin1(t.table) + QLatin1Char(' ') + f.name.toUpper() + QStringLiteral(" = ") +
+                                   QString::number(v, 'g', 17);
+                }
+            }
+        }
+        return out;
+    }
+};
+
+TEST_P(RecalculationStatistics, ReturnsOfDiscountedInvoicesAndABatchUndoneKeepTheStatisticsAndTheCents)
+{
+    for (unsigned seed : seeds()) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        fresh();
+        postYear(seed);
+        gParams.Month = mm(kLastMonth);
+        discountedSalesReturnedAndABatchUndone(kLastMonth);
+        ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(statisticsApart().join('\n').toStdString(), "");
+        EXPECT_EQ(amountsNotInCents().mid(0, 20).join('\n').toStdString(), "") << "en vivo";
+        const Snapshot live = snapshot();
+        runAndCompare(kRecalcWholeYear, live, "año completo");
+        EXPECT_EQ(amountsNotInCents().mid(0, 20).join('\n').toStdString(), "") << "recalculado";
+    }
+    // At least one year's batch run was undone.
+    EXPECT_GT(batchRunsUndone, 0);
+}
+
+ZAV_INSTANTIATE_ENGINE_SUITE(RecalculationStatistics);
+
 } // namespace recalculation_property_test

@@ -306,6 +306,65 @@ TEST_F(ReturnWindowTest, ALineWithoutInvoiceIsAskedFor)
         << told();
 }
 
+// A line refused at its save leaves nothing in the figures the return
+// posts: G x 2 at -5 refused, then A x 1 at 250 saved; the header saved by
+// the next Insert holds that one line, and posted, the voucher balances with
+// the customer credited for what came back.
+TEST_F(ReturnWindowTest, ARefusedLineLeavesNothingInTheTotalsTheReturnPosts)
+{
+    execute("UPDATE TBLCLICB SET VENDMCL = 'V1' WHERE CDGOCLI = 'C2'");
+    TfmDevVentas* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QString());
+    const auto typeLine = [&](const QString& item, const QString& quantity, const QString& price) {
+        if (!form->tblDetalle->isEditing())
+            KeyTyping::press(form->tblDetalle->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        KeyTyping::type(item);
+        for (int i = 0; i < 4 && column(form->dbgDetalle) != "BODEGA"; ++i)
+            KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("01"));
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CANTIDAD"));
+        KeyTyping::type(quantity);
+        KeyTyping::press(Qt::Key_Return);
+        ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("VUVTDEV"));
+        KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+        KeyTyping::type(price);
+        finishLine(form);
+    };
+    dialogs.reply(1);
+    typeLine(QStringLiteral("g"), QStringLiteral("2"), QStringLiteral("-5"));
+    EXPECT_TRUE(dialogs.texts().contains(kReturnUnitValueMessage)) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLDEVIT")), QStringLiteral("0"));
+    dialogs.clear();
+    if (form->tblDetalle->isEditing())
+        KeyTyping::press(Qt::Key_Escape);
+    // The header being entered again after the refusal asks again.
+    dialogs.reply(1);
+    typeLine(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("250"));
+    EXPECT_EQ(dialogs.texts(), QStringList{kReturnWithoutInvoiceQuestion}) << told();
+    ASSERT_EQ(row(QStringLiteral("SELECT CDGOINV, CANTIDAD, VTVTDEV, VCSTDEV FROM TBLDEVIT")),
+              QStringLiteral("A|1|250|100"));
+    // The next line's Insert saves the header as it stands.
+    form->dbgDetalle->setFocus();
+    KeyTyping::press(Qt::Key_Insert);
+    if (form->tblDetalle->isEditing())
+        KeyTyping::press(Qt::Key_Escape);
+    EXPECT_EQ(row(QStringLiteral("SELECT SUBTOTAL, VTDSDEV, VTIVDEV, COSTO FROM TBLDEVCB")),
+              QStringLiteral("250|0|47.5|100"))
+        << told();
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRDBMVK) - SUM(VRCRMVK) FROM TBLKONTR WHERE FNTEMVK = 'DV'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(VRCRMVK) FROM TBLKONTR WHERE FNTEMVK = 'DV' AND CDGOCTA = '1305'")),
+              QStringLiteral("297.5"))
+        << told();
+}
+
 TEST_F(ReturnWindowTest, TheSaveChecksTheInstalments)
 {
     // An invoice in instalments (kind 3): the return's credit must be split

@@ -506,6 +506,30 @@ TEST_F(BatchInvoicingTest, AnnullingARunTwiceReversesEachInvoiceOnce)
     EXPECT_EQ(difference(before, snapshot(postedTables())), "");
 }
 
+// The run's invoices become their customers' last purchases; undone or
+// annulled, the customers' statistics are what they were before the run,
+// their last purchases included.
+TEST_F(BatchInvoicingTest, ARunTakenBackLeavesTheCustomersStatisticsAsBeforeTheRun)
+{
+    c.execute(QStringLiteral("UPDATE ") + c.physical(QStringLiteral("TBLCLICB")) +
+              QStringLiteral(" SET UCMPMCL = NULL, UCMVMCL = 0"));
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "deshacer" : "anular");
+        const auto statistics = [&] {
+            return RowsText(*c.ts.store(), "SELECT CDGOCLI, UCMPMCL, ROUND(UCMVMCL, 2), NFA3MCL, ROUND(VTA3MCL, 2), "
+                                           "ROUND(COS3MCL, 2) FROM TBLCLICB ORDER BY CDGOCLI");
+        };
+        const QString before = statistics();
+        const BI::RunResult r = run(QStringLiteral("INV"));
+        ASSERT_TRUE(r.outcome.done) << r.outcome.message.toStdString();
+        EXPECT_NE(statistics(), before);
+        const BI::Outcome taken =
+            undo ? BI::UndoBatchRun(c.takeBack(), r.runNumber) : BI::AnnulBatchRun(c.takeBack(), r.runNumber);
+        ASSERT_TRUE(taken.done) << taken.message.toStdString();
+        EXPECT_EQ(statistics(), before);
+    }
+}
+
 TEST_F(BatchInvoicingTest, AFormatWithoutLinesIsRefusedBeforeAnyRunRecord)
 {
     c.execute(QStringLiteral("DELETE FROM ") + c.physical(QStringLiteral("TBLFLOTE")) +

@@ -5,6 +5,7 @@
 #include "sales/rules/CustomerOrder.h"
 
 #include "frame/core/RuleError.h"
+#include "frame/core/ZavUtils.h"
 #include "inventory/rules/OrderLines.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -159,9 +160,45 @@ TEST_F(CustomerOrderTest, ALineIsValuedAndItsPendingUnitsRunFromItsMonth)
         EXPECT_EQ(headerNumber(order, QStringLiteral("VLR_BRUTO")), 10000);
         EXPECT_EQ(headerNumber(order, QStringLiteral("VLR_IVA")), c.vat);
         EXPECT_EQ(headerNumber(order, QStringLiteral("PESO")), 10);
-        const LineValues shown = ValuesOf(10, 1000, 10, 16, QString::fromLatin1(c.zone) == "02");
+        const LineValues shown = ValuesOf(10, 1000, 10, 16, QString::fromLatin1(c.zone) == "02", 2);
         EXPECT_EQ(shown.net, 9000 + c.vat);
     }
+}
+
+// An order's amounts are stored to the cent, each line's as an invoice
+// line of the same figures takes them (gross, its discount, the VAT of the
+// rest, each rounded), the header's the sum of its lines', and what the
+// window shows is what is stored.
+TEST_F(CustomerOrderTest, AnOrdersAmountsAreStoredToTheCentAsAnInvoiceLineTakesThem)
+{
+    const struct
+    {
+        double quantity, price, discount;
+    } lines[] = {{1, 599.985, 0}, {3, 333.335, 7.5}, {7, 142.857, 12.5}};
+    QString order;
+    double vat = 0;
+    for (const auto& l : lines) {
+        const LineInput in{QStringLiteral("B"), QStringLiteral("01"), l.quantity, l.price, l.discount, 19};
+        QString sequence = QStringLiteral("0");
+        if (order.isEmpty())
+            order = create(QString(), in);
+        else
+            unit([&](data::Connection& c) { sequence = SaveNewLine(c, order, in, inMonth("03")); });
+        const OrderLines::LineAmounts invoiced = OrderLines::AmountsOf(l.quantity, l.price, l.discount, 19, 2);
+        for (const auto& [column, expected] : std::vector<std::pair<const char*, double>>{
+                 {"VLR_BRUTO", invoiced.gross}, {"VLR_DSCTO", invoiced.discount}, {"VLR_IVA", invoiced.vat}}) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM TBLPDCIT WHERE NUMEPDC = :p0 AND SEQUPDC = :p1")
+                                .arg(QLatin1String(column)),
+                            {order, sequence})
+                          .toDouble(),
+                      expected);
+        }
+        const LineValues shown = ValuesOf(l.quantity, l.price, l.discount, 19, false, 2);
+        EXPECT_EQ(shown.vat, invoiced.vat);
+        vat += invoiced.vat;
+    }
+    EXPECT_EQ(headerNumber(order, QStringLiteral("VLR_IVA")), RoundToDecimals(vat, 2));
 }
 
 TEST_F(CustomerOrderTest, UnitsOnOrderFollowTheDispatchYearAndAnEditAndDeleteLeaveThemAsBefore)

@@ -355,6 +355,28 @@ TEST_F(SalesDocumentRulesTest, NoOrderCounterOrOrderSourceRefusesTheFirstLine)
     EXPECT_EQ(invoice.NextLineSequence("100001", "A", "CBTEFAC", "SEQUFAC", "TBLFACIT"), QString());
 }
 
+// The order an invoice makes of its own lines carries the invoice's
+// amounts to the cent, line by line and in its totals: prices whose VAT
+// falls between cents (599.985 at 19 % is 113.99715) are rounded once, as
+// the invoice's lines are.
+TEST_F(SalesDocumentRulesTest, AnAutomaticOrderCarriesItsInvoicesAmountsToTheCent)
+{
+    TestInvoice invoice(&connection());
+    invoice.params = invoicingParameters();
+    invoice.autoOrder = true;
+    invoice.ordersSeries = 1;
+    invoice.NewDocument(header());
+    ASSERT_TRUE(invoice.SaveLine(line("A", 1, 599.985, 100), context));
+    ASSERT_TRUE(invoice.SaveLine(line("A", 3, 333.335, 100, 19, "01", 7.5), context));
+    ASSERT_TRUE(invoice.SaveLine(line("B", 7, 142.857, 0, 19, "01", 12.5), context));
+    const QString order = value("SELECT PEDIPDC FROM TBLFACCB").toString();
+    EXPECT_EQ(rows("SELECT l.VLR_BRUTO, l.VLR_DSCTO, l.VLR_IVA FROM TBLPDCIT l ORDER BY l.CDGOINV, l.SEQUPDC"),
+              rows("SELECT f.VTVTFAC, f.VTDSFAC, f.VTIVFAC FROM TBLFACIT f ORDER BY f.CDGOINV, f.SEQUFAC"));
+    EXPECT_EQ(rows("SELECT VLR_BRUTO, VLR_DSCTO, VLR_IVA FROM TBLPDCCB WHERE NUMEPDC = ?", {order}),
+              rows("SELECT SUBTFAC, VTDSFAC, VTIVFAC FROM TBLFACCB"));
+    EXPECT_EQ(amount("SELECT VLR_IVA FROM TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'"), 114.0);
+}
+
 TEST_F(SalesDocumentRulesTest, TheCustomersStatisticsMoveByTheDocumentsOwnSalesBothWays)
 {
     const struct
@@ -364,11 +386,15 @@ TEST_F(SalesDocumentRulesTest, TheCustomersStatisticsMoveByTheDocumentsOwnSalesB
         double valueBefore; // UCMVMCL
         QDate lastAfter;
         double valueAfter;
+        QDate lastDeleted; // once the invoice is deleted
+        double valueDeleted;
     } cases[] = {
         // A later purchase stays the last one.
-        {"C1", QDate(2024, 12, 31), 5000, QDate(2024, 12, 31), 5000},
-        // An earlier one gives way.
-        {"C2", QDate(2024, 1, 5), 700, QDate(2024, 3, 10), 900},
+        {"C1", QDate(2024, 12, 31), 5000, QDate(2024, 12, 31), 5000, QDate(2024, 12, 31), 5000},
+        // An earlier one gives way; the invoice deleted, the last purchase
+        // is what the invoices left give: none here (the one it replaced is
+        // no document of the store).
+        {"C2", QDate(2024, 1, 5), 700, QDate(2024, 3, 10), 900, QDate(), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.customer);
@@ -387,7 +413,8 @@ TEST_F(SalesDocumentRulesTest, TheCustomersStatisticsMoveByTheDocumentsOwnSalesB
         };
         EXPECT_EQ(stats(), c.lastAfter.toString(Qt::ISODate) + QStringLiteral("|%1|5|40900|3100").arg(c.valueAfter));
         ASSERT_TRUE(invoice.DeleteDocument(context));
-        EXPECT_EQ(stats(), c.lastAfter.toString(Qt::ISODate) + QStringLiteral("|%1|4|40000|3000").arg(c.valueAfter));
+        EXPECT_EQ(stats(),
+                  c.lastDeleted.toString(Qt::ISODate) + QStringLiteral("|%1|4|40000|3000").arg(c.valueDeleted));
     }
 }
 

@@ -9,6 +9,8 @@
 #include "sales/rules/ServiceInvoice.h"
 #include "support/LedgerInvariants.h"
 
+#include <functional>
+
 namespace zav::test::sales_return_test {
 
 class ReturnRulesFixture : public ::testing::Test, public ReturnCompany
@@ -413,6 +415,108 @@ TEST_F(ReturnRulesFixture, UnpostedReturnDeleted)
     ASSERT_TRUE(r->Delete(context));
     EXPECT_EQ(snapshot(touchedTables()), before);
     EXPECT_DOUBLE_EQ(returnedOf(inv, "A"), 0);
+}
+
+// Every take-back of a sale takes back exactly what the sale added to the
+// customer's statistics (invoices, net sales and cost of the year, the last
+// purchase) and to the item's (units, sale value and cost sold): an invoice
+// of 2 A at 1,000 less 10 % annulled or deleted, a return of it deleted, a
+// return's line deleted. A return of the whole invoice takes back its net
+// sale and cost; the invoice stays the customer's last purchase, worth
+// nothing once all of it came back.
+TEST_F(ReturnRulesFixture, EveryTakeBackTakesBackWhatItsSaleAddedToTheStatistics)
+{
+    execute("UPDATE " + physical("TBLCLICB") + " SET UCMPMCL = NULL, UCMVMCL = 0 WHERE CDGOCLI = 'C2'");
+    // An earlier purchase, which the take-backs leave as the last one.
+    invoice({{"G", 1, 500, 250, "02", 5}}, "C2", "02", QDate(2024, 3, 5));
+    const auto statistics = [&]() -> QString {
+        return rows("SELECT CDGOCLI, UCMPMCL, ROUND(UCMVMCL, 2), NFA3MCL, ROUND(VTA3MCL, 2), ROUND(COS3MCL, 2) FROM "
+                    "TBLCLICB ORDER BY CDGOCLI") +
+               QStringLiteral(" / ") +
+               rows("SELECT CDGOINV, ROUND(UVHIMIN3, 2), ROUND(VNHIMIN3, 2), ROUND(CSHIMIN3, 2) FROM TBLINVCB ORDER BY "
+                    "CDGOINV");
+    };
+    const auto sale = [&] { return invoice({{"A", 2, 1000, 100, "01", 19, "0", 10}}, "C2", "02", QDate(2024, 3, 10)); };
+    const auto takeInvoiceBack = [&](const InvoiceKey& inv, bool annul) {
+        TestInvoice doc(&ts.connection());
+        doc.params = invoicingParameters();
+        ASSERT_TRUE(doc.Open(inv.source, inv.prefix, inv.number));
+        const SalesOutcome done = annul ? doc.AnnulDocument(context) : doc.DeleteDocument(context);
+        ASSERT_TRUE(done) << done.messages.join('|').toStdString();
+    };
+    const struct
+    {
+        const char* name;
+        bool ofTheReturn; // the return is taken back, its invoice stays
+        std::function<void(const InvoiceKey&)> takeBack;
+    } cases[] = {
+        {"anulacion", false, [&](const InvoiceKey& inv) { takeInvoiceBack(inv, true); }},
+        {"borrado", false, [&](const InvoiceKey& inv) { takeInvoiceBack(inv, false); }},
+        {"devolucion borrada", true,
+         [&](const InvoiceKey& inv) {
+             auto r = newReturn(inv);
+             ASSERT_TRUE(r->SaveLine(returned("A", 1), context));
+             ASSERT_TRUE(r->PostReturn(context));
+             // The last purchase is worth what was not returned of it.
+             EXPECT_EQ(rows("SELECT ROUND(UCMVMCL, 2) FROM TBLCLICB WHERE CDGOCLI = 'C2'"), "900");
+             ASSERT_TRUE(r->Delete(context));
+         }},
+        {"linea de devolucion borrada", true,
+         [&](const InvoiceKey& inv) {
+             auto r = newReturn(inv);
+             ASSERT_TRUE(r->SaveLine(returned("A", 2), context));
+             ASSERT_TRUE(r->DeleteLine(context));
+             ASSERT_TRUE(r->Delete(context));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString before = statistics();
+        const InvoiceKey inv = sale();
+        if (c.ofTheReturn)
+            before = statistics();
+        c.takeBack(inv);
+        EXPECT_EQ(statistics(), before);
+    }
+
+    const QString beforeSale = statistics();
+    const QString customerBefore =
+        rows("SELECT NFA3MCL, ROUND(VTA3MCL, 2), ROUND(COS3MCL, 2) FROM TBLCLICB WHERE CDGOCLI = 'C2'");
+    const InvoiceKey inv = sale();
+    EXPECT_EQ(rows("SELECT UCMPMCL, ROUND(UCMVMCL, 2) FROM TBLCLICB WHERE CDGOCLI = 'C2'"), "2024-03-10|1800");
+    auto r = newReturn(inv);
+    ASSERT_TRUE(r->SaveLine(returned("A", 2), context));
+    ASSERT_TRUE(r->PostReturn(context));
+    EXPECT_EQ(rows("SELECT UCMPMCL, ROUND(UCMVMCL, 2) FROM TBLCLICB WHERE CDGOCLI = 'C2'"), "2024-03-10|0");
+    // One invoice more, worth nothing once returned.
+    const QStringList was = customerBefore.split('|');
+    EXPECT_EQ(rows("SELECT NFA3MCL, ROUND(VTA3MCL, 2), ROUND(COS3MCL, 2) FROM TBLCLICB WHERE CDGOCLI = 'C2'"),
+              QString::number(was.value(0).toInt() + 1) + '|' + was.value(1) + '|' + was.value(2));
+    // The items' figures are all back.
+    EXPECT_EQ(statistics().section(QStringLiteral(" / "), 1), beforeSale.section(QStringLiteral(" / "), 1));
+}
+
+// A return's header is held in edit while its lines are entered (as its
+// window holds it): a line whose unit failed after its figures reached that
+// header leaves them there. The confirmed save posts what the stored lines
+// make, writes those totals with the header, and its voucher balances with
+// the customer credited for the goods that came back.
+TEST_F(ReturnRulesFixture, TheConfirmedSavePostsTheTotalsOfTheStoredLines)
+{
+    auto r = newReturn({});
+    ASSERT_TRUE(r->SaveLine({{"CDGOINV", "A"}, {"CANTIDAD", 1.0}, {"VUVTDEV", 250.0}, {"BODEGA", "01"}}, context));
+    EXPECT_EQ(rows("SELECT SUBTOTAL, VTIVDEV, COSTO FROM TBLDEVCB"), "250|47.5|100");
+    r->header().edit();
+    for (const char* f : {"SUBTOTAL", "COSTO"}) {
+        data::Field* total = r->header().fieldByName(QString::fromLatin1(f));
+        total->setAsFloat(total->asFloat() + 24000);
+    }
+    const SalesOutcome posted = r->PostHeldDocument(context, [&] { r->header().post(); });
+    ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
+    EXPECT_EQ(rows("SELECT SUBTOTAL, VTDSDEV, VTIVDEV, COSTO FROM TBLDEVCB"), "250|0|47.5|100");
+    const auto [debits, credits] = journalSides(*r);
+    EXPECT_DOUBLE_EQ(debits, credits);
+    EXPECT_DOUBLE_EQ(journalOn(*r, "1305", false), 297.5);
 }
 
 // The books hold at every moment of a return: open, its lines already in

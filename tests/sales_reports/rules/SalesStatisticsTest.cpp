@@ -193,6 +193,60 @@ TEST_P(SalesStatisticsTest, DayFiguresNetTheDaysReturnsAndConvertForeignSales)
     EXPECT_DOUBLE_EQ(z1.profit, 50);
 }
 
+// A day of discounted sales and a discounted return (25 March, C1, V1, Z1):
+// B2 2 at 666.65 less 66.67, unit cost 200; 1 of them back at 333.33 less
+// 33.33. Each key's day columns are the period's figures of that day alone:
+// net of the discount, the margin on that net (the customer's day counts
+// its sales only).
+TEST_P(SalesStatisticsTest, TheDayFiguresAreThePeriodFiguresOfThatDayNetOfDiscounts)
+{
+    const QDate day(2024, 3, 25);
+    ts->insertRows(QStringLiteral("TBLFACCB"),
+                   {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "CDGORPV", "ZONAFAC", "TRM"},
+                   {{"F1", "01", "000007", day, "C1", "V1", "Z1", 0.0}});
+    ts->insertRows(QStringLiteral("TBLFACIT"),
+                   {"FNTEFAC", "PREFFAC", "CBTEFAC", "FECHFAC", "CDGOCLI", "CDGORPV", "ZONAFAC", "CDGOINV", "CANSFAC",
+                    "VTVTFAC", "VTDSFAC", "VTIVFAC", "COSTFAC"},
+                   {{"F1", "01", "000007", day, "C1", "V1", "Z1", "B2", 2.0, 666.65, 66.67, 114.0, 200.0}});
+    ts->insertRows(QStringLiteral("TBLDEVCB"), {"FUENTE", "PREFIJO", "CBNTE", "FECHA", "CDGOCLI", "CDGORPV", "ZONA"},
+                   {{"DV", "01", "000004", day, "C1", "V1", "Z1"}});
+    ts->insertRows(QStringLiteral("TBLDEVIT"),
+                   {"FUENTE", "PREFIJO", "CBNTE", "FECHA", "CDGOCLI", "CDGORPV", "ZONA", "CDGOINV", "CANTIDAD",
+                    "VTVTDEV", "VTDSDEV", "VTIVDEV", "COSTO"},
+                   {{"DV", "01", "000004", day, "C1", "V1", "Z1", "B2", 1.0, 333.33, 33.33, 57.0, 200.0}});
+    Request that = request(Option::Salesman);
+    that.from = that.to = day;
+    const QList<Row> rows = Read(ts->connection(), that);
+    ASSERT_EQ(rows.size(), 2);
+    const struct
+    {
+        DayKey key;
+        QString (*of)(const Row&);
+        const char* code;
+    } keys[] = {
+        {DayKey::Salesman, [](const Row& r) { return r.salesman; }, "V1"},
+        {DayKey::Item, [](const Row& r) { return r.item; }, "B2"},
+        {DayKey::Zone, [](const Row& r) { return r.zone; }, "Z1"},
+        {DayKey::Customer, [](const Row& r) { return r.customer; }, "C1"},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.code);
+        Totals period;
+        for (const Row& r : rows)
+            if (k.of(r) == QLatin1String(k.code) && (k.key != DayKey::Customer || !r.isReturn))
+                period.add(r);
+        const Day d = DayFigures(ts->connection(), k.key, day).value(QString::fromLatin1(k.code));
+        EXPECT_NEAR(d.net, period.net, 1e-9);
+        EXPECT_NEAR(d.profit, period.profit, 1e-9);
+        EXPECT_NEAR(d.marginPercent(), period.marginPercent(), 1e-9);
+    }
+    // The item's day: 599.98 sold less 300 back, 400 of cost less 200.
+    const Day b2 = DayFigures(ts->connection(), DayKey::Item, day).value(QStringLiteral("B2"));
+    EXPECT_NEAR(b2.net, 299.98, 1e-9);
+    EXPECT_NEAR(b2.profit, 99.98, 1e-9);
+    EXPECT_NEAR(b2.marginPercent(), 99.98 / 299.98 * 100, 1e-9);
+}
+
 TEST_P(SalesStatisticsTest, TotalsOfACustomerWhoseReturnsExceedItsSales)
 {
     const QList<Row> rows = Read(ts->connection(), request(Option::CustomerItem));

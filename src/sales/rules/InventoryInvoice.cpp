@@ -181,14 +181,12 @@ bool MadeTheOrderLine(const SalesDocument& document, const data::Dataset& orderL
 
 double OwnOrderLineValue(const data::Dataset& orderLine, const PostingContext& context)
 {
-    // As the invoice wrote the line: its net, unrounded, to the value
-    // decimals.
-    return RoundToDecimals(CustomerOrder::ValuesOf(sales::number(orderLine, QStringLiteral("CAPDPDC")),
-                                                   sales::number(orderLine, QStringLiteral("VUNIPDC")),
-                                                   sales::number(orderLine, QStringLiteral("PODSPDC")),
-                                                   sales::number(orderLine, QStringLiteral("PIVAPDC")), false)
-                               .net,
-                           context.valueDecimals);
+    // As the invoice wrote the line: its net to the value decimals.
+    return CustomerOrder::ValuesOf(sales::number(orderLine, QStringLiteral("CAPDPDC")),
+                                   sales::number(orderLine, QStringLiteral("VUNIPDC")),
+                                   sales::number(orderLine, QStringLiteral("PODSPDC")),
+                                   sales::number(orderLine, QStringLiteral("PIVAPDC")), false, context.valueDecimals)
+        .net;
 }
 
 } // namespace

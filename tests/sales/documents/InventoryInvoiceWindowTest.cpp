@@ -781,5 +781,28 @@ TEST_F(InventoryInvoiceWindowTest, LinesReorderOnATitleClickAndCellButtonsPickWh
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACAD")), QStringLiteral("2"));
 }
 
+// A line typed without its item is told it lacks the item, not that the
+// stock falls short, and the keyboard goes back to the item.
+TEST_F(InventoryInvoiceWindowTest, ALineWithoutItsItemIsToldSoAndTheKeyboardGoesBackToTheItem)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
+    KeyTyping::type(QStringLiteral("01"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
+    dialogs.clear();
+    KeyTyping::type(QStringLiteral("2"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8("No ha definido artículo")}) << told();
+    EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));
+    EXPECT_EQ(KeyTyping::focusName(), "dbgDetalle");
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("0"));
+}
+
 } // namespace inventory_invoice_window_test
 

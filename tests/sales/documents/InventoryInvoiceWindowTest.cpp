@@ -804,5 +804,31 @@ TEST_F(InventoryInvoiceWindowTest, ALineWithoutItsItemIsToldSoAndTheKeyboardGoes
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("0"));
 }
 
+// Ctrl+A in the cell of a line being typed selects the cell's text, as in
+// any text: it neither saves the half-typed line nor moves to another
+// invoice, and the next keys replace what the cell held.
+TEST_F(InventoryInvoiceWindowTest, CtrlAInTheCellOfALineBeingTypedSelectsTheCellsText)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("300"));
+    typeLine(form, QStringLiteral("g"), QStringLiteral("1"), QStringLiteral("1000"));
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));
+    dialogs.clear();
+    KeyTyping::type(QStringLiteral("a"));
+    KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("g"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("G"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEFAC"))->asString(), QStringLiteral("100001"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("2"));
+}
+
 } // namespace inventory_invoice_window_test
 

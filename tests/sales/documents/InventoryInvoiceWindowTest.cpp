@@ -830,5 +830,62 @@ TEST_F(InventoryInvoiceWindowTest, CtrlAInTheCellOfALineBeingTypedSelectsTheCell
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("2"));
 }
 
+// The stock grid shows the item's stock in every warehouse as the posting
+// left it: a confirmed save that takes units out of warehouse 02 shows
+// them gone there, not only on the row the grid stands on (warehouse 01).
+TEST_F(InventoryInvoiceWindowTest, TheStockGridShowsEveryWarehouseAsTheSaveLeftIt)
+{
+    {
+        // A second warehouse with the accounts of the first, and 5 of A in it.
+        data::Table warehouses(dm.AdsLocal());
+        warehouses.setTableName(QStringLiteral("TBLPARWH"));
+        warehouses.open();
+        ASSERT_TRUE(warehouses.locate(QStringLiteral("CDGOWHS"), QStringLiteral("01")));
+        QVariantList first;
+        for (const data::Field* f : warehouses.fields())
+            first << f->value();
+        warehouses.append();
+        for (int i = 0; i < first.size(); ++i)
+            warehouses.fields().at(i)->setValue(first.at(i));
+        warehouses.fieldByName(QStringLiteral("CDGOWHS"))->setAsString(QStringLiteral("02"));
+        warehouses.post();
+        SalesCompany(dm.AdsLocal()).stock(QStringLiteral("TBLINVHB"), QStringLiteral("A"), QStringLiteral("02"), 5, 500);
+    }
+    auto shown = [](ui::DBGrid* grid) {
+        QStringList rows;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            rows << grid->model()->index(r, 0).data().toString().trimmed() + QLatin1Char('=') +
+                        grid->model()->index(r, 1).data().toString().trimmed();
+        return rows.join(QLatin1Char('|')).toStdString();
+    };
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("a"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
+    KeyTyping::type(QStringLiteral("02"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
+    KeyTyping::type(QStringLiteral("2"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
+    KeyTyping::type(QStringLiteral("300"));
+    goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT BODEFAC, CANSFAC FROM TBLFACIT")), QStringLiteral("02|2")) << told();
+    EXPECT_EQ(shown(form->dbgExistencias), "01=10|02=5");
+
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(form->InvoicePosted()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '02'")),
+              QStringLiteral("3"));
+    EXPECT_EQ(shown(form->dbgExistencias), "01=10|02=3");
+}
+
 } // namespace inventory_invoice_window_test
 

@@ -887,5 +887,34 @@ TEST_F(InventoryInvoiceWindowTest, TheStockGridShowsEveryWarehouseAsTheSaveLeftI
     EXPECT_EQ(shown(form->dbgExistencias), "01=10|02=3");
 }
 
+// Ctrl+Insert starts the next invoice with the keyboard on "Fuente",
+// wherever in the last one's header it was clicked into, as in the
+// remission and the return: the new invoice is typed from its source.
+TEST_F(InventoryInvoiceWindowTest, CtrlInsertFromAnyHeaderFieldStartsTheNextInvoiceOnItsSource)
+{
+    TfmFactInv* form = openWithOneLine();
+    ASSERT_NE(form, nullptr);
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(form->InvoicePosted()) << told();
+    for (const char* name : {"dedNumber", "dedCust", "ddFPedido", "dedCustOrd", "ddFCusOrd", "ddFecha"}) {
+        SCOPED_TRACE(name);
+        dialogs.clear();
+        auto* field = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(8, field->height() / 2));
+        ASSERT_EQ(KeyTyping::focusName(), name);
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        QTest::qWait(20);
+        EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        EXPECT_EQ(KeyTyping::focusName(), "dedFnte") << told();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+        KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+        ASSERT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEFAC"))->asString(), QStringLiteral("100001"));
+    }
+}
+
 } // namespace inventory_invoice_window_test
 

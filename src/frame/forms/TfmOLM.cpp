@@ -150,13 +150,16 @@ protected:
 private:
     using QObject::QObject;
 
-    // Ctrl+A in a grid whose row is being typed selects the cell's text, as
-    // in any text: taken as the form's move to the previous record it would
-    // save the half-typed row and move the document away under the keyboard.
+    // Ctrl+A in the open editor of a grid's cell, whose row is being typed,
+    // selects the cell's text, as in any text: taken as the form's move to
+    // the previous record it would save the half-typed row and move the
+    // document away under the keyboard. On the grid itself, with no text
+    // being typed, it stays the form's "Registro Anterior".
     static bool selectsInCell(QObject* watched, const QKeyEvent* key)
     {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || w != QApplication::focusWidget() || !key->matches(QKeySequence::SelectAll))
+        if (!w || w != QApplication::focusWidget() || !key->matches(QKeySequence::SelectAll) ||
+            qobject_cast<ui::DBGrid*>(w))
             return false;
         for (; w; w = w->parentWidget()) {
             if (auto* grid = qobject_cast<ui::DBGrid*>(w)) {

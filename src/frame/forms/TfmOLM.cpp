@@ -150,11 +150,13 @@ protected:
 private:
     using QObject::QObject;
 
-    // Ctrl+A in the open editor of a grid's cell, whose row is being typed,
-    // selects the cell's text, as in any text: taken as the form's move to
-    // the previous record it would save the half-typed row and move the
+    // Ctrl+A in the open editor of a cell of a new row being typed selects
+    // the cell's text, as in any text: taken as the form's move to the
+    // previous record it would save the half-typed new row and move the
     // document away under the keyboard. On the grid itself, with no text
-    // being typed, it stays the form's "Registro Anterior".
+    // being typed, and on a stored row whose cell is retyped, it stays the
+    // form's "Registro Anterior", which saves the row on its own header
+    // first.
     static bool selectsInCell(QObject* watched, const QKeyEvent* key)
     {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -164,7 +166,7 @@ private:
         for (; w; w = w->parentWidget()) {
             if (auto* grid = qobject_cast<ui::DBGrid*>(w)) {
                 const data::DataSource* source = grid->dataSource();
-                return source && source->dataSet() && source->dataSet()->isEditing();
+                return source && source->dataSet() && source->dataSet()->state() == data::DatasetState::Insert;
             }
         }
         return false;

@@ -125,6 +125,10 @@ protected:
             else
                 rememberControl(qobject_cast<QWidget*>(watched));
         }
+        if (event->type() == QEvent::ShortcutOverride && selectsInCell(watched, static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
         if (event->type() == QEvent::ShortcutOverride)
             return keepsForTheForm(watched, static_cast<QKeyEvent*>(event)) ||
                    turnsPage(watched, static_cast<QKeyEvent*>(event), false);
@@ -145,6 +149,28 @@ protected:
 
 private:
     using QObject::QObject;
+
+    // Ctrl+A in the open editor of a cell of a new row being typed selects
+    // the cell's text, as in any text: taken as the form's move to the
+    // previous record it would save the half-typed new row and move the
+    // document away under the keyboard. On the grid itself, with no text
+    // being typed, and on a stored row whose cell is retyped, it stays the
+    // form's "Registro Anterior", which saves the row on its own header
+    // first.
+    static bool selectsInCell(QObject* watched, const QKeyEvent* key)
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w != QApplication::focusWidget() || !key->matches(QKeySequence::SelectAll) ||
+            qobject_cast<ui::DBGrid*>(w))
+            return false;
+        for (; w; w = w->parentWidget()) {
+            if (auto* grid = qobject_cast<ui::DBGrid*>(w)) {
+                const data::DataSource* source = grid->dataSource();
+                return source && source->dataSet() && source->dataSet()->state() == data::DatasetState::Insert;
+            }
+        }
+        return false;
+    }
 
     // A key that is one of the form's commands is not offered to the control
     // with the keyboard first, so the command's shortcut runs.

@@ -144,6 +144,9 @@ TfmSrchDlg::TfmSrchDlg(QWidget* parent) : QDialog(parent)
                     if (!m_selectedRows.contains(i.row()))
                         m_selectedRows << i.row();
             });
+    // The rows read again (the list refreshed, sorted or filtered) leave no
+    // row chosen: the row numbers chosen before would name other rows.
+    connect(dbgSearch->model(), &QAbstractItemModel::modelReset, this, [this] { m_selectedRows.clear(); });
     connect(SearchEd, &QLineEdit::textEdited, this, [this](const QString& text) { searchKeyPress(text); });
     SearchEd->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, Panel1, &QWidget::hide);

@@ -71,6 +71,12 @@ void DataSource::relayDataChanged()
     relayToDetails(nullptr);
 }
 
+void DataSource::relayRowsReread()
+{
+    if (m_enabled)
+        Q_EMIT rowsReread();
+}
+
 void DataSource::relayFieldChanged(Field* field)
 {
     if (!m_enabled)

@@ -39,6 +39,11 @@ Q_SIGNALS:
     void stateChanged();
     // Another row became current, or the current row was read again.
     void dataChanged();
+    // Every row was read again from the store (a refresh, another range,
+    // filter or master row): what a widget holds of rows other than the
+    // current one may be out of date. The dataChanged that follows tells
+    // the current row.
+    void rowsReread();
     // A field of the row being edited took a new value.
     void fieldChanged(zav::data::Field* field);
     // Before a post: widgets write what the user typed into their fields.
@@ -50,6 +55,7 @@ private:
     friend class Dataset;
     void relayStateChanged();
     void relayDataChanged();
+    void relayRowsReread();
     void relayFieldChanged(Field* field);
     void relayUpdateData();
     void relayFocusField(Field* field);

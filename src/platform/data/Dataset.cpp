@@ -293,6 +293,7 @@ void Dataset::refresh()
         m_bof = m_eof = true;
     else
         m_bof = m_eof = false;
+    notifyRowsReread();
     scrolled();
 }
 
@@ -309,6 +310,7 @@ void Dataset::rowsChanged(bool keepPosition)
         m_bof = true;
         m_eof = !m_current;
     }
+    notifyRowsReread();
     scrolled();
 }
 
@@ -852,6 +854,17 @@ void Dataset::notifyDataChanged()
     const QList<DataSource*> sources = m_dataSources;
     for (DataSource* s : sources)
         s->relayDataChanged();
+}
+
+void Dataset::notifyRowsReread()
+{
+    // With the controls disabled nothing is told: enabling them tells a
+    // change of state, after which the widgets read every row again.
+    if (m_disableCount > 0)
+        return;
+    const QList<DataSource*> sources = m_dataSources;
+    for (DataSource* s : sources)
+        s->relayRowsReread();
 }
 
 void Dataset::notifyFieldChanged(Field* field)

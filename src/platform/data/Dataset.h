@@ -282,6 +282,7 @@ private:
 
     void notifyStateChanged();
     void notifyDataChanged();
+    void notifyRowsReread();
     void notifyFieldChanged(Field* field);
     void notifyUpdateData();
     void notifyFocusField(Field* field);

@@ -85,6 +85,7 @@ void DatasetModel::setDataSource(data::DataSource* source)
     if (source) {
         connect(source, &data::DataSource::stateChanged, this, &DatasetModel::onStateChanged);
         connect(source, &data::DataSource::dataChanged, this, &DatasetModel::onDataChanged);
+        connect(source, &data::DataSource::rowsReread, this, [this] { m_rowsReread = true; });
         connect(source, &data::DataSource::fieldChanged, this, &DatasetModel::onFieldChanged);
         connect(source, &QObject::destroyed, this, [this] {
             m_source = nullptr;
@@ -247,6 +248,7 @@ void DatasetModel::clearRows()
     m_insertRow = -1;
     m_moreBefore = m_moreAfter = false;
     m_needReload = false;
+    m_rowsReread = false;
     resolveFields();
     endResetModel();
 }
@@ -260,6 +262,7 @@ void DatasetModel::reload()
     m_insertRow = -1;
     m_moreBefore = m_moreAfter = false;
     m_needReload = false;
+    m_rowsReread = false;
     resolveFields();
     if (ds && ds->active()) {
         if (ds->state() == data::DatasetState::Insert) {
@@ -308,6 +311,45 @@ void DatasetModel::reload()
     }
     endResetModel();
     emitRowChanged(currentRow());
+}
+
+void DatasetModel::rereadHeldRows()
+{
+    m_rowsReread = false;
+    data::Dataset* ds = dataSet();
+    if (!ds || m_rows.empty())
+        return;
+    std::vector<int> changed;
+    bool held = true;
+    try {
+        CursorTrip trip(*ds);
+        held = CursorTrip::seek(*ds, m_rows.front().bookmark);
+        for (std::size_t i = 0; held && i < m_rows.size(); ++i) {
+            if (i > 0) {
+                ds->next();
+                held = !ds->eof() && ds->recNo() == m_rows[i].bookmark;
+                if (!held)
+                    break;
+            }
+            QVariantList values = readCurrent();
+            if (values != m_rows[i].values) {
+                m_rows[i].values = std::move(values);
+                changed.push_back(int(i));
+            }
+        }
+    } catch (const data::DataError& e) {
+        qWarning("DatasetModel: %s", qPrintable(e.message()));
+        held = false;
+    }
+    if (!held) {
+        // A row came or went between those held: the stretch is read again.
+        reload();
+        return;
+    }
+    for (const int i : changed) {
+        const int row = viewRow(i);
+        Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+    }
 }
 
 bool DatasetModel::readPage(bool forward)
@@ -485,6 +527,12 @@ void DatasetModel::followCurrent()
     const bool staleEnd = ds->eof() && (found != int(m_rows.size()) - 1 || m_moreAfter);
     if (found < 0 || staleStart || staleEnd) {
         reload();
+        return;
+    }
+    if (m_rowsReread) {
+        if (found != m_currentCache)
+            setCurrentCache(found);
+        rereadHeldRows();
         return;
     }
     // The current record may have been read again (refresh, another user).

@@ -9,7 +9,10 @@
 // currentRowChanged (the stretch is read again around it when it is not
 // held), an edit shows the record's values as they are typed, an insert
 // shows a new row at the current place, and a post, delete or cancel reads
-// the stretch again. moveToRow() moves the dataset the other way.
+// the stretch again. When the dataset read its rows again (refreshed, or its
+// master row read again) the rows held are read again in place, so a value
+// changed in the store shows on every row, not only the current one, and the
+// view keeps its selection. moveToRow() moves the dataset the other way.
 //
 // Reading rows moves the dataset's cursor with its controls disabled and
 // its afterScroll event held, and puts it back on its record. Debt: enabling
@@ -106,6 +109,9 @@ private:
     void onStateChanged();
     void onDataChanged();
     void onFieldChanged();
+    // Reads the values of the rows held again, where they stand; reads the
+    // stretch again when the rows are no longer those held.
+    void rereadHeldRows();
     void clearRows();
     void followCurrent();
     void setCurrentCache(int index);
@@ -130,6 +136,7 @@ private:
     int m_currentCache = -1; // held row of the current record
     int m_insertRow = -1;    // view row of the new record while inserting
     bool m_needReload = false;
+    bool m_rowsReread = false; // the dataset read its rows again
     bool m_readOnly = false;
     bool m_appending = false; // the insert under way shows as the last row
     int m_pageSize = 64;

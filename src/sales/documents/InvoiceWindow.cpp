@@ -303,6 +303,15 @@ void InvoiceWindow::NewLineDefaults(data::Dataset& line, std::initializer_list<c
 
 void InvoiceWindow::CheckItemLineQuantity(const data::Field& quantity)
 {
+    // Without its item a line has no stock to weigh: the keyboard goes back
+    // to the item.
+    if (factText(*tblDetalle, "CDGOINV").isEmpty()) {
+        Dialogs::error(kItemNotDefinedMessage);
+        for (int c = 0; c < dbgDetalle->columnCount(); ++c)
+            if (dbgDetalle->column(c).fieldName == QLatin1String("CDGOINV"))
+                dbgDetalle->setSelectedIndex(c);
+        throw data::OperationAborted();
+    }
     if (factText(*tblDetalle, "BODEFAC").isEmpty()) {
         Dialogs::error(kNoWarehouseChosenMessage);
         throw data::OperationAborted();

@@ -1217,7 +1217,7 @@ void TfmNotaFact::ShowRunningTotals()
         return;
     const int decimals = gParams.ValueDecimals;
     const RunningTotalsPanel p =
-        m_document->ShowRunningTotals(m_document->CurrentLineFigures(decimals), decimals);
+        m_document->ShowRunningTotals(m_document->EnteredLineFigures(SessionPostingContext()), decimals);
     lblSubTotal->setText(currency(p.subtotal));
     lblIva->setText(currency(p.vat));
     lblDescto->setText(currency(p.discount));

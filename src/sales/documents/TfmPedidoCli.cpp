@@ -614,7 +614,7 @@ void TfmPedidoCli::ShowRunningTotals()
     if (!lblPeso || !hasDocument())
         return;
     const RunningTotalsPanel p =
-        document().ShowRunningTotals(document().CurrentLineFigures(gParams.ValueDecimals), gParams.ValueDecimals);
+        document().ShowRunningTotals(document().EnteredLineFigures(SessionPostingContext()), gParams.ValueDecimals);
     const bool foreign = tblMaestro->active() && !tblMaestro->isEmpty() &&
                          textOf(*tblMaestro, QStringLiteral("MONEPDC")) == gParams.SecondaryCurrencyCode.trimmed() &&
                          !gParams.SecondaryCurrencyCode.trimmed().isEmpty();

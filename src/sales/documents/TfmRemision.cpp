@@ -469,32 +469,8 @@ void TfmRemision::RemitWholeOrder()
     if (Dialogs::message(MsgIcon::Question, QString::fromUtf8("Desea remisionar automáticamente todo el pedido"),
                          MsgButtons(Ok | Cancel)) != Ok)
         return;
-    const QString order = tblMaestro->fieldByName(kRemOrder)->asString().trimmed();
-    data::Query rows(dmGlobal->AdsLocal());
-    rows.setSql(QStringLiteral("SELECT CDGOINV, SEQUPDC, BODSPDC, VUNIPDC, PODSPDC, PIVAPDC, CDGOIVA, "
-                               "CAPDPDC - CADSPDC AS PENDIENTE, ISATPDC FROM TBLPDCIT WHERE NUMEPDC = :ord "
-                               "ORDER BY RECNO"));
-    rows.bind(QStringLiteral("ord"), order);
-    rows.open();
-    QList<QVariantMap> pending;
-    for (; !rows.eof(); rows.next()) {
-        if (rows.fieldByName(QStringLiteral("PENDIENTE"))->asFloat() <= 0 ||
-            rows.fieldByName(QStringLiteral("ISATPDC"))->asString().trimmed() == QLatin1String("1"))
-            continue;
-        QVariantMap v;
-        for (const auto& [to, from] :
-             std::initializer_list<std::pair<const char*, const char*>>{{"SEQUREM", "SEQUPDC"},
-                                                                        {"BODEREM", "BODSPDC"},
-                                                                        {"CDGOINV", "CDGOINV"},
-                                                                        {"VUVTREM", "VUNIPDC"},
-                                                                        {"PDESREM", "PODSPDC"},
-                                                                        {"PIVAREM", "PIVAPDC"},
-                                                                        {"CDGOIVA", "CDGOIVA"},
-                                                                        {"CANSREM", "PENDIENTE"}})
-            v.insert(QString::fromLatin1(to), rows.fieldByName(QString::fromLatin1(from))->value());
-        pending << v;
-    }
-    rows.close();
+    const QList<QVariantMap> pending = RemissionDocument::WholeOrderLines(
+        *dmGlobal->AdsLocal(), tblMaestro->fieldByName(kRemOrder)->asString().trimmed());
     for (const QVariantMap& line : pending) {
         tblDetalle->append();
         if (tblDetalle->state() != data::DatasetState::Insert)
@@ -528,11 +504,23 @@ void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
                 refuse(QString::fromUtf8("Artículo es de tipo General"));
             return;
         }
-        const QString sequence = tblDetalle->fieldByName(QStringLiteral("SEQUREM"))->asString().trimmed();
+        data::Field* sequenceField = tblDetalle->fieldByName(QStringLiteral("SEQUREM"));
         const QString order = tblMaestro->fieldByName(kRemOrder)->asString().trimmed();
-        for (const PendingOrderLine& l : PendingOrderLines(*dmGlobal->AdsLocal(), order, true))
-            if (l.item == item && l.sequence == sequence)
-                return;
+        const QList<PendingOrderLine> candidates = PendingLinesOfItem(*dmGlobal->AdsLocal(), order, item);
+        if (m_sequenceChosen) {
+            for (const PendingOrderLine& l : candidates)
+                if (l.sequence == sequenceField->asString().trimmed())
+                    return;
+        } else if (candidates.size() == 1) {
+            // Typed: the one line of the order still pending with the item.
+            sequenceField->setAsString(candidates.first().sequence);
+            return;
+        } else if (candidates.size() > 1) {
+            if (!pickOrderLine(item))
+                throw data::OperationAborted();
+            return;
+        }
+        const QString sequence = sequenceField->asString().trimmed();
         data::Table lines(dmGlobal->AdsLocal());
         lines.setTableName(QStringLiteral("TBLPDCIT"));
         lines.open();
@@ -540,7 +528,9 @@ void TfmRemision::tblDetalleAfterOpen(data::Dataset& dataset)
             refuse(kRemissionOrderLineDoneMessage);
         refuse(kRemissionNotInOrderMessage);
     };
+    dataset.fieldByName(QStringLiteral("SEQUREM"))->onChange = [this](data::Field&) { m_sequenceChosen = true; };
     WhenLineItemChanges(dataset, [this](const QString& item, data::Table& items) {
+        m_sequenceChosen = false;
         const std::pair<const char*, const char*> copied[] = {{"CDGOIVA", "CDGOIVA"},
                                                               {"DESCREM", "DESCMIN"},
                                                               {"REFEREM", "REFEMIN"},
@@ -617,23 +607,32 @@ void TfmRemision::itemSearch()
                 ->setAsString(TblArticulo->fieldByName(QStringLiteral("CDGOINV"))->asString());
         return;
     }
+    // The sequence first: the item's check looks for the pair.
+    if (pickOrderLine(QString()))
+        tblDetalle->fieldByName(QStringLiteral("CDGOINV"))
+            ->setAsString(qryPendientes->fieldByName(QStringLiteral("ITEM"))->asString());
+}
+
+bool TfmRemision::pickOrderLine(const QString& item)
+{
     qryPendientes->close();
     qryPendientes->setSql(QStringLiteral("SELECT a.CDGOINV AS ITEM, d.DESCMIN AS DESCR, a.CAPDPDC - a.CADSPDC AS CANT, "
                                          "a.SEQUPDC AS SECUENCIA FROM TBLPDCIT a, TBLINVCB d WHERE d.CDGOINV = "
-                                         "a.CDGOINV AND a.CAPDPDC - a.CADSPDC > 0 AND a.NUMEPDC = :Pedido "
-                                         "ORDER BY a.CDGOINV, a.SEQUPDC"));
+                                         "a.CDGOINV AND a.CAPDPDC - a.CADSPDC > 0 AND a.NUMEPDC = :Pedido ") +
+                          (item.trimmed().isEmpty() ? QString() : QStringLiteral("AND a.CDGOINV = :Articulo ")) +
+                          QStringLiteral("ORDER BY a.CDGOINV, a.SEQUPDC"));
     qryPendientes->bind(QStringLiteral("Pedido"), tblMaestro->fieldByName(kRemOrder)->asString().trimmed());
+    if (!item.trimmed().isEmpty())
+        qryPendientes->bind(QStringLiteral("Articulo"), item.trimmed());
     qryPendientes->open();
     if (SearchDialog().SearchQuery(
             nullptr, qryPendientes, {QStringLiteral("ITEM"), QStringLiteral("DESCR"), QStringLiteral("CANT")},
             {QStringLiteral("Item"), QString::fromUtf8("Descripción"), QStringLiteral("Cantidad")},
             QString::fromUtf8("Seleccione Arículo")) != TfmSrchDlg::mrOk)
-        return;
-    // The sequence first: the item's check looks for the pair.
+        return false;
     tblDetalle->fieldByName(QStringLiteral("SEQUREM"))
         ->setAsString(qryPendientes->fieldByName(QStringLiteral("SECUENCIA"))->asString());
-    tblDetalle->fieldByName(QStringLiteral("CDGOINV"))
-        ->setAsString(qryPendientes->fieldByName(QStringLiteral("ITEM"))->asString());
+    return true;
 }
 
 void TfmRemision::warehouseSearch()

@@ -87,7 +87,14 @@ private:
     void priceSearch();
     void refuse(const QString& message);
     void orderLineOfItem(const QString& item, const QString& sequence);
+    // The order's pending lines offered in the look-up (those of item alone
+    // when given); the chosen one's sequence into the line. False when none
+    // was chosen.
+    bool pickOrderLine(const QString& item);
     bool autoOrder() const;
+    // The line's order line was chosen (the look-up, the whole order's run)
+    // since its item last changed: the item typed next names that line.
+    bool m_sequenceChosen = false;
     // The pending lines of the header's order, read when an order line is
     // looked for.
     data::Query* qryPendientes = nullptr;

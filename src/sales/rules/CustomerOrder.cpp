@@ -13,6 +13,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -222,6 +223,16 @@ QString InvoicedLabel()
 {
     return QStringLiteral("Pedido Facturado");
 }
+QString AttendedMark()
+{
+    return QStringLiteral("1");
+}
+
+QString ServedLineMark(double pendingAfter, int quantityDecimals)
+{
+    return pendingAfter <= std::pow(10.0, -std::max(0, quantityDecimals)) / 2 ? AttendedMark() : QStringLiteral("0");
+}
+
 QString AttendedLineMessage()
 {
     return QStringLiteral("Item facturado no se puede modificar");

@@ -33,6 +33,13 @@ QString AttendedLineMessage();    // "Item facturado no se puede modificar"
 QString DispatchedLineMessage();  // "Artículo ya fue facturado"
 QString WithoutLinesMessage();    // "Pedido sin detalle, no puede ser grabado"
 
+// The attended mark of a line (ISATPDC "1"): closed to ordinary dispatch and
+// to editing. A document that serves a line closes it only with its last
+// units: a line with units still pending stays open ("0") to the next
+// remission or invoice, else those units could be served from nowhere.
+QString AttendedMark();
+QString ServedLineMark(double pendingAfter, int quantityDecimals);
+
 // --- Lookups (every value bound) --------------------------------------------------
 
 bool OrderNumberIsFree(data::Connection& connection, const QString& number);

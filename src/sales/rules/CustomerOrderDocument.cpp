@@ -200,12 +200,21 @@ LineFigures CustomerOrderDocument::CurrentLineFigures(int valueDecimals) const
     return figures;
 }
 
+double CustomerOrderDocument::EnteredLineCost(const PostingContext& context)
+{
+    const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    if (item.isEmpty())
+        return 0.0;
+    return (lineNumber(QStringLiteral("CAPDPDC")) - lineNumber(QStringLiteral("CADSPDC"))) *
+           RemissionUnitCost(*connection(), item, lineText(QStringLiteral("BODSPDC")), context);
+}
+
 RunningTotalsPanel CustomerOrderDocument::ShowRunningTotals(const LineFigures& current, int valueDecimals) const
 {
     RunningTotalsPanel p = SalesDocument::ShowRunningTotals(current, valueDecimals);
     // The margin of what is still pending, to the hundredth.
     const double net = p.subtotal - p.discount;
-    p.margin = net != 0 ? RoundToDecimals(100.0 - runningCost / net * 100.0, 2) : 0.0;
+    p.margin = net != 0 ? RoundToDecimals(100.0 - (runningCost + current.cost) / net * 100.0, 2) : 0.0;
     return p;
 }
 

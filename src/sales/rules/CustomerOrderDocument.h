@@ -53,6 +53,8 @@ public:
     // cost of what is still pending at the month's unit costs.
     void LoadDocumentTotals() override;
     LineFigures CurrentLineFigures(int valueDecimals) const override;
+    // What the line being typed has pending, at the month's unit cost.
+    double EnteredLineCost(const PostingContext& context) override;
     RunningTotalsPanel ShowRunningTotals(const LineFigures& current, int valueDecimals) const override;
     void UpdateCustomerStatistics(PostingSign, const PostingContext&) override {}
 

@@ -129,6 +129,9 @@ QString PriceRefusal(double price, double rate, double unitCost)
 QString ValidateInvoiceLine(SalesDocument& document, const QString& zone, bool annulling, bool shortageAccepted)
 {
     if (!annulling) {
+        // A line without its item has no stock to check: it lacks the item.
+        if (invoiceLineText(document, "CDGOINV").isEmpty())
+            return kItemNotDefinedMessage;
         if (invoiceLineNumber(document, "CANSFAC") <= 0)
             return kQuantityNotPositiveMessage;
         if (invoiceLineNumber(document, "VUVTFAC") <= 0)
@@ -527,6 +530,15 @@ void InventoryInvoice::CompleteLine(const PostingContext& context)
                    InventoryInvoiceRules::UnitCostOf(*this, invoiceLineText(*this, "CDGOINV"),
                                                      invoiceLineText(*this, "BODEFAC"), context));
     SalesInvoice::CompleteLine(context);
+}
+
+double InventoryInvoice::EnteredLineCost(const PostingContext& context)
+{
+    const double unitCost = invoiceLineNumber(*this, "COSTFAC") != 0
+                                ? invoiceLineNumber(*this, "COSTFAC")
+                                : InventoryInvoiceRules::UnitCostOf(*this, invoiceLineText(*this, "CDGOINV"),
+                                                                    invoiceLineText(*this, "BODEFAC"), context);
+    return invoiceLineNumber(*this, "CANSFAC") * unitCost;
 }
 
 void InventoryInvoice::ChargeLine(const PostingContext& context)

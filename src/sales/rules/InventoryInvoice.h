@@ -185,6 +185,8 @@ public:
     SalesPostingSwitches PostingSwitches() const override;
     // A line given without its cost takes the month's unit cost.
     void CompleteLine(const PostingContext& context) override;
+    // The line being typed costs the month's unit cost until it is given one.
+    double EnteredLineCost(const PostingContext& context) override;
     bool PostSalesLineStock(int mode, double quantity, double value, const PostingContext& context) override;
     void ReverseDetailLine(const PostingContext& context) override;
     void AnnulDetailLine(const PostingContext& context) override;

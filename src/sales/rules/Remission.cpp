@@ -56,6 +56,7 @@ SalesKind RemissionKind()
     k.lineTable = QStringLiteral("TBLREMIT");
     k.conceptTable.clear();
     k.headerIndex = QStringLiteral("REMISION");
+    k.voucherDescription = kRemissionVoucherDescription;
     k.keyFields = {QStringLiteral("FUENTE"), QStringLiteral("PREFIJO"), QStringLiteral("CBNTE")};
     k.warehouseField = QStringLiteral("BODEREM");
     k.unitCostField = QStringLiteral("COSTREM");
@@ -112,6 +113,13 @@ QList<PendingOrderLine> PendingOrderLines(data::Connection& connection, const QS
     }
     q.close();
     return out;
+}
+
+QList<PendingOrderLine> PendingLinesOfItem(data::Connection& connection, const QString& order, const QString& item)
+{
+    QList<PendingOrderLine> lines = PendingOrderLines(connection, order, true);
+    lines.removeIf([&item](const PendingOrderLine& l) { return l.item != item.trimmed(); });
+    return lines;
 }
 
 bool RemissionDateAllowed(const QDate& date, const PostingContext& context)
@@ -207,10 +215,20 @@ LineFigures RemissionDocument::CurrentLineFigures(int valueDecimals) const
     return figures;
 }
 
+double RemissionDocument::EnteredLineCost(const PostingContext& context)
+{
+    const QString item = lineText(QStringLiteral("CDGOINV")).trimmed();
+    if (item.isEmpty())
+        return 0.0;
+    return lineNumber(QStringLiteral("CANSREM")) *
+           RemissionUnitCost(*connection(), item, lineText(QStringLiteral("BODEREM")), context);
+}
+
 RunningTotalsPanel RemissionDocument::ShowRunningTotals(const LineFigures& current, int valueDecimals) const
 {
     RunningTotalsPanel p = SalesDocument::ShowRunningTotals(current, valueDecimals);
-    p.margin = runningMargin;
+    const double net = p.subtotal - p.discount;
+    p.margin = net != 0 ? RoundToDecimals(100.0 - (runningCost + current.cost) / net * 100.0, 2) : 0.0;
     return p;
 }
 
@@ -291,6 +309,14 @@ void RemissionDocument::checkLineAgainstOrder(const PostingContext& context)
 {
     std::optional<double> pending;
     if (!autoOrder) {
+        // An item typed without its order line stands for the one line of
+        // the order still pending with it; among several, the person picks.
+        if (lineText(QStringLiteral("SEQUREM")).trimmed().isEmpty()) {
+            const QList<PendingOrderLine> candidates = PendingLinesOfItem(
+                *connection(), lineText(QStringLiteral("NPEDREM")), lineText(QStringLiteral("CDGOINV")));
+            if (candidates.size() == 1)
+                sales::set(lines(), QStringLiteral("SEQUREM"), candidates.first().sequence);
+        }
         data::Table& orderLines = keptTable(QStringLiteral("TBLPDCIT"));
         if (!orderLines.locate(kRemissionOrderLineKey, QVariantList{lineText(QStringLiteral("NPEDREM")).trimmed(),
                                                                     lineText(QStringLiteral("CDGOCLI")).trimmed(),
@@ -366,6 +392,20 @@ void RemissionDocument::chargeOrderLine(PostingSign sign, const PostingContext& 
                                      context.valueDecimals);
     const QChar in = charging ? QLatin1Char('+') : QLatin1Char('-');
     const QChar out = charging ? QLatin1Char('-') : QLatin1Char('+');
+    const QVariantList orderLineKey{order, lineText(QStringLiteral("CDGOCLI")).trimmed(),
+                                    lineText(QStringLiteral("CDGOINV")).trimmed(),
+                                    lineText(QStringLiteral("SEQUREM")).trimmed()};
+    // The line is attended once this remission serves its last units; a
+    // line given back is pending again.
+    QString mark = QStringLiteral(" ");
+    if (charging) {
+        data::Table& orderLines = keptTable(QStringLiteral("TBLPDCIT"));
+        const double pending = orderLines.locate(kRemissionOrderLineKey, orderLineKey)
+                                   ? sales::number(orderLines, QStringLiteral("CAPDPDC")) -
+                                         sales::number(orderLines, QStringLiteral("CADSPDC"))
+                                   : 0.0;
+        mark = CustomerOrder::ServedLineMark(pending - q, context.quantityDecimals);
+    }
     StockOperations ops;
     for (const QString& key : kRemissionOrderLineKey.split(QLatin1Char(';')))
         ops.add(key, QLatin1Char('+'), 0, false, false);
@@ -376,16 +416,12 @@ void RemissionDocument::chargeOrderLine(PostingSign sign, const PostingContext& 
     ops.add(QStringLiteral("SALDOU"), out, q, false, false);
     ops.add(QStringLiteral("SALDOV"), out, v, false, false);
     ops.add(QStringLiteral("CADSPDC"), in, q, false, false);
-    ops.add(QStringLiteral("ISATPDC"), QLatin1Char('R'), charging ? QStringLiteral("1") : QStringLiteral(" "), false,
-            false);
+    ops.add(QStringLiteral("ISATPDC"), QLatin1Char('R'), mark, false, false);
     // The closing period has no columns of its own: the order line is charged
     // in December's, so its dispatched quantity still rises and the line is not
     // served twice.
-    PostInventoryHistoryForMonth(
-        keptTable(QStringLiteral("TBLPDCIT")), kRemissionOrderLineKey,
-        QVariantList{lineText(QStringLiteral("NPEDREM")).trimmed(), lineText(QStringLiteral("CDGOCLI")).trimmed(),
-                     lineText(QStringLiteral("CDGOINV")).trimmed(), lineText(QStringLiteral("SEQUREM")).trimmed()},
-        4, ops, charging, CostMonth(context.month), context);
+    PostInventoryHistoryForMonth(keptTable(QStringLiteral("TBLPDCIT")), kRemissionOrderLineKey, orderLineKey, 4, ops,
+                                 charging, CostMonth(context.month), context);
 }
 
 void RemissionDocument::writeAutomaticOrderLine(const PostingContext& context)
@@ -458,26 +494,18 @@ void RemissionDocument::LineWritten(const PostingContext& context)
         chargeOrderLine(PostingSign::Add, context);
 }
 
-SalesOutcome RemissionDocument::RemitWholeOrder(const PostingContext& context, int* saved)
+QList<QVariantMap> RemissionDocument::WholeOrderLines(data::Connection& connection, const QString& order)
 {
-    if (saved)
-        *saved = 0;
-    const QString order = HeaderValue(QStringLiteral("PEDIPDC")).toString().trimmed();
-    if (order.isEmpty())
-        return {false, {}};
-    autoOrder = false;
-    // The order's lines in their stored order, each still pending and not
-    // marked attended.
-    data::Query q(connection());
+    data::Query q(&connection);
     q.setSql(QStringLiteral("SELECT CDGOINV, SEQUPDC, BODSPDC, VUNIPDC, PODSPDC, PIVAPDC, CDGOIVA, "
                             "CAPDPDC - CADSPDC AS PENDIENTE, ISATPDC FROM TBLPDCIT WHERE NUMEPDC = :ord "
                             "ORDER BY RECNO"));
-    q.bind(QStringLiteral("ord"), order);
+    q.bind(QStringLiteral("ord"), order.trimmed());
     q.open();
     QList<QVariantMap> pending;
     for (; !q.eof(); q.next()) {
         if (q.fieldByName(QStringLiteral("PENDIENTE"))->asFloat() <= 0 ||
-            q.fieldByName(QStringLiteral("ISATPDC"))->asString().trimmed() == QLatin1String("1"))
+            q.fieldByName(QStringLiteral("ISATPDC"))->asString().trimmed() == CustomerOrder::AttendedMark())
             continue;
         pending << QVariantMap{{QStringLiteral("CDGOINV"), q.fieldByName(QStringLiteral("CDGOINV"))->asString()},
                                {QStringLiteral("SEQUREM"), q.fieldByName(QStringLiteral("SEQUPDC"))->asString()},
@@ -489,6 +517,18 @@ SalesOutcome RemissionDocument::RemitWholeOrder(const PostingContext& context, i
                                {QStringLiteral("CANSREM"), q.fieldByName(QStringLiteral("PENDIENTE"))->asFloat()}};
     }
     q.close();
+    return pending;
+}
+
+SalesOutcome RemissionDocument::RemitWholeOrder(const PostingContext& context, int* saved)
+{
+    if (saved)
+        *saved = 0;
+    const QString order = HeaderValue(QStringLiteral("PEDIPDC")).toString().trimmed();
+    if (order.isEmpty())
+        return {false, {}};
+    autoOrder = false;
+    const QList<QVariantMap> pending = WholeOrderLines(*connection(), order);
     for (const QVariantMap& line : pending) {
         const SalesOutcome outcome = SaveLine(line, context);
         if (!outcome)

@@ -50,6 +50,8 @@ inline const QString kRemissionDateMessage =
     QStringLiteral("Fecha Incorrecta\rDebe Digitar una Fecha Dentro del Periodo Actual ");
 inline const QString kRemissionDeleteLinesFailure = QStringLiteral("Error borrando los registros del detalle\r");
 inline const QString kRemissionPostQuestion = QString::fromUtf8("Grabar Remisión y generar asientos contables");
+// The voucher header's description: the remission's own printed title.
+inline const QString kRemissionVoucherDescription = QStringLiteral("REMISION A CLIENTES");
 inline const QString kRemissionAlreadyPostedMessage = QString::fromUtf8("La remisión ya fue contabilizada");
 
 // "Pedido está asociado al cliente, <customer> no se puede cambiar".
@@ -74,6 +76,9 @@ struct PendingOrderLine
 // The pending lines (ordered less dispatched above 0) of every order of a
 // customer (byOrder false) or of one order (byOrder true).
 QList<PendingOrderLine> PendingOrderLines(data::Connection& connection, const QString& key, bool byOrder);
+// The pending lines of one order that hold the item: the lines a typed item
+// may stand for.
+QList<PendingOrderLine> PendingLinesOfItem(data::Connection& connection, const QString& order, const QString& item);
 
 // A date a remission may take: inside the session's year and month (the
 // closing period's are December's).
@@ -122,6 +127,10 @@ public:
     // run stopping at the first refused line (the lines saved before stay).
     // lines: how many were saved.
     SalesOutcome RemitWholeOrder(const PostingContext& context, int* lines = nullptr);
+    // The remission lines (SEQUREM, BODEREM, CDGOINV, VUVTREM, PDESREM,
+    // PIVAREM, CDGOIVA, CANSREM) that serve every line of the order still
+    // pending and not attended, in the order's stored order.
+    static QList<QVariantMap> WholeOrderLines(data::Connection& connection, const QString& order);
     // The confirmed save (PostHeldDocument): what the journal's accounts
     // demand asked first (picker, else prompts.pickDimension), then in one
     // unit the stock of every line checked again under the rows' locks, the
@@ -159,7 +168,9 @@ public:
     void ReverseDetailLine(const PostingContext& context) override;
     void LoadDocumentTotals() override;
     LineFigures CurrentLineFigures(int valueDecimals) const override;
-    // The running margin (without the line being entered) and the weight.
+    // The line being typed at the month's unit cost of its item.
+    double EnteredLineCost(const PostingContext& context) override;
+    // The margin to the hundredth, the line being entered with its cost.
     RunningTotalsPanel ShowRunningTotals(const LineFigures& current, int valueDecimals) const override;
     // Remissions keep no customer statistics.
     void UpdateCustomerStatistics(PostingSign, const PostingContext&) override {}

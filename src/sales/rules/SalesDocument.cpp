@@ -1188,7 +1188,7 @@ void SalesDocument::writeJournal(std::vector<SalesJournalLine>& lines, const Dim
             sales::set(vouchers, QStringLiteral("FNTEDCT"), src);
             sales::set(vouchers, QStringLiteral("PREFDCT"), pre);
             sales::set(vouchers, QStringLiteral("CBTEDCT"), num);
-            sales::set(vouchers, QStringLiteral("DESCDCT"), kSalesVoucherDescription);
+            sales::set(vouchers, QStringLiteral("DESCDCT"), m_kind.voucherDescription);
             sales::set(vouchers, QStringLiteral("ELAXDCT"), context.user);
             sales::set(vouchers, QStringLiteral("USERDCT"), context.user);
             sales::set(vouchers, QStringLiteral("CLPRDCT"), firstCounterpart);
@@ -1910,6 +1910,19 @@ LineFigures SalesDocument::CurrentLineFigures(int valueDecimals) const
     figures.discount = lineNumber(QStringLiteral("VTDSFAC"));
     figures.vat = lineNumber(QStringLiteral("VTIVFAC"));
     figures.cost = quantity * lineNumber(m_kind.unitCostField);
+    return figures;
+}
+
+double SalesDocument::EnteredLineCost(const PostingContext& context)
+{
+    return CurrentLineFigures(context.valueDecimals).cost;
+}
+
+LineFigures SalesDocument::EnteredLineFigures(const PostingContext& context)
+{
+    LineFigures figures = CurrentLineFigures(context.valueDecimals);
+    if (m_lines->active() && m_lines->state() == data::DatasetState::Insert)
+        figures.cost = EnteredLineCost(context);
     return figures;
 }
 

@@ -59,7 +59,7 @@ class VoucherPosting;
 struct LineAccount;
 struct VoucherLine;
 
-// DESCDCT of the voucher of every sales document.
+// DESCDCT of an invoice's voucher (each kind names its own).
 inline const QString kSalesVoucherDescription = QStringLiteral("FACTURA DE VENTA");
 // DETFAC of an annulled document: the window shows "ANULADA" for it.
 inline const QString kAnnulledMark = QStringLiteral("Anulado");
@@ -145,6 +145,8 @@ struct SalesKind
     // there, whatever the item's costing (the goods customers hold on
     // consignment, TBLINVMC).
     QString lineStockTable;
+    // DESCDCT of the document's voucher header: what the journal calls it.
+    QString voucherDescription = kSalesVoucherDescription;
 
     static SalesKind Invoice() { return {}; }
     // Whether the header is an invoice header: its date dates every journal
@@ -558,6 +560,12 @@ public:
     // What the line being entered adds to the running totals (nothing once
     // it is stored).
     virtual LineFigures CurrentLineFigures(int valueDecimals) const;
+    // The cost of the line being entered at the unit cost it will take (its
+    // unit cost field until the kind works one out).
+    virtual double EnteredLineCost(const PostingContext& context);
+    // The line being entered as the totals panel counts it: its amounts and
+    // its cost.
+    LineFigures EnteredLineFigures(const PostingContext& context);
     // The totals panel: the running totals with the current line.
     virtual RunningTotalsPanel ShowRunningTotals(const LineFigures& current, int valueDecimals) const;
     // The current line's share of an annulment or of a whole delete;

@@ -21,6 +21,7 @@
 namespace zav {
 
 inline const QString kNoWarehouseChosenMessage = QStringLiteral("No ha seleccionado la bodega");
+inline const QString kItemNotDefinedMessage = QString::fromUtf8("No ha definido artículo");
 inline const QString kQuantityNotPositiveMessage = QStringLiteral("Cantidad vendida debe ser mayor a cero");
 inline const QString kPriceNotPositiveMessage = QStringLiteral("Valor unitario debe ser mayor a cero");
 inline const QString kInvoiceReturnsMessage = QStringLiteral("Factura con devoluciones asociadas no puede ser anulada");

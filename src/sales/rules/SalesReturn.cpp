@@ -134,6 +134,7 @@ SalesKind ReturnKind()
     k.lineTable = QStringLiteral("TBLDEVIT");
     k.conceptTable = QStringLiteral("TBLDEVAD");
     k.headerIndex = QStringLiteral("DEVOLUCION");
+    k.voucherDescription = kReturnVoucherDescription;
     k.keyFields = {QStringLiteral("FUENTE"), QStringLiteral("PREFIJO"), QStringLiteral("CBNTE")};
     k.warehouseField = QStringLiteral("BODEGA");
     k.unitCostField = QStringLiteral("COSTO");

@@ -36,6 +36,8 @@ namespace zav {
 // CLASFTE of the sources of returns.
 inline const int kReturnSourceClass = 12;
 
+// The voucher header's description: the return's own printed title.
+inline const QString kReturnVoucherDescription = QStringLiteral("DEVOLUCION DE CLIENTES");
 inline const QString kReturnNotOpenMessage = QString::fromUtf8("Devolución No Puede ser modificada");
 inline const QString kReturnConceptsSavedMessage =
     QString::fromUtf8("Devolución posee conceptos Adicionales y no puede ser modificada");

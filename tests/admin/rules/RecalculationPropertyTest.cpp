@@ -254,6 +254,86 @@ TEST_P(RecalculationProperty, WholeOrdersADollarImportAReturnAndATransferBelowZe
         runAndCompare(choice, live, what);
 }
 
+// A customer order's line served in parts: 5 of its 8 units remitted, one
+// more remitted, and the last 2 invoiced with the order billed whole. The
+// line is served from each document in turn, and the month's run and the
+// year's leave every figure as the documents posted it.
+TEST_P(RecalculationProperty, APartlyRemittedOrderLineIsRemittedAndInvoicedAgain)
+{
+    constexpr int kMonth = 3;
+    fresh();
+    rng.seed(20241);
+    gParams.Month = mm(1);
+    openYear();
+    gParams.Month = mm(kMonth);
+    const PostingContext context = contextFor(kMonth);
+    const QDate day(kYear, kMonth, 12);
+    QString order;
+    data::UnitOfWork::run(*ts->store(), [&] {
+        CustomerOrder::LineInput l;
+        l.item = QStringLiteral("L1");
+        l.warehouse = QStringLiteral("01");
+        l.quantity = 8;
+        l.unitPrice = 500;
+        l.vatPercent = 19;
+        order = CustomerOrder::CreateOrder(ts->connection(),
+                                           {{QStringLiteral("CDGOCLI"), QStringLiteral("C1")},
+                                            {QStringLiteral("FECHPDC"), day.addDays(-5)},
+                                            {QStringLiteral("FLLEPDC"), day},
+                                            {QStringLiteral("CDGORPV"), QStringLiteral("V1")},
+                                            {QStringLiteral("ZONAPDC"), QStringLiteral("01")}},
+                                           QString(), 1, l, context);
+    });
+    ASSERT_FALSE(order.isEmpty());
+    for (const double units : {5.0, 1.0}) {
+        RemissionDocument r(&ts->connection());
+        r.params = invoicingParameters();
+        r.ordersSeries = 1;
+        r.NewRemission({{"FUENTE", "RM"},   {"PREFIJO", ""},   {"CBNTE", "1"},     {"CDGOCLI", "C1"},
+                        {"PEDIPDC", order}, {"FECHA", day},    {"CDGORPV", "V1"},  {"ZONA", "01"},
+                        {"DELIVERY", "1"},  {"DISPATCH", "0"}, {"FREIGHT", "0"},   {"INSURANCE", "0"}});
+        const SalesOutcome saved = r.SaveLine({{"CDGOINV", "L1"},
+                                               {"BODEREM", "01"},
+                                               {"CANSREM", units},
+                                               {"VUVTREM", 500.0},
+                                               {"PIVAREM", 19.0},
+                                               {"PDESREM", 0.0},
+                                               {"CDGOIVA", "01"},
+                                               {"SEQUREM", "0"}},
+                                              context);
+        ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
+        const SalesOutcome posted = r.PostRemission(context);
+        ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
+    }
+    {
+        InventoryInvoice invoice(&ts->connection());
+        invoice.params = invoicingParameters();
+        invoice.NewDocument({{"FNTEFAC", "FV"},    {"PREFFAC", mm(kMonth)}, {"CBTEFAC", "1"},      {"CDGOCLI", "C1"},
+                             {"FECHFAC", day},     {"VCTOMFC", day.addDays(30)}, {"CDGORPV", "V1"}, {"ZONAFAC", "01"},
+                             {"CDGOLIN", "01"},    {"TIPOLIN", "02"},      {"PEDIPDC", order}});
+        const SalesOutcome billed = invoice.BillWholeOrder(context);
+        ASSERT_TRUE(billed) << billed.messages.join('|').toStdString();
+        ASSERT_FALSE(invoice.number().trimmed().isEmpty()) << "the order's last units were not billed";
+        const SalesOutcome posted = invoice.PostInvoice(context, centrePicker());
+        ASSERT_TRUE(posted) << posted.messages.join('|').toStdString();
+    }
+    {
+        QSqlQuery line = ts->store()->execute(
+            QStringLiteral("SELECT CADSPDC, CAPDPDC - CADSPDC FROM TBLPDCIT WHERE NUMEPDC = ?"), {order});
+        ASSERT_TRUE(line.next());
+        EXPECT_DOUBLE_EQ(line.value(0).toDouble(), 8.0);
+        EXPECT_DOUBLE_EQ(line.value(1).toDouble(), 0.0);
+        QSqlQuery invoiced = ts->store()->execute(QStringLiteral("SELECT SUM(CANSFAC) FROM TBLFACIT"));
+        ASSERT_TRUE(invoiced.next());
+        EXPECT_DOUBLE_EQ(invoiced.value(0).toDouble(), 2.0);
+    }
+
+    const Snapshot live = snapshot();
+    for (const auto& [choice, what] : std::vector<std::pair<int, std::string>>{
+             {kMonth, "marzo"}, {kRecalcWholeYear, "año completo"}, {kMonth, "marzo otra vez"}})
+        runAndCompare(choice, live, what);
+}
+
 ZAV_INSTANTIATE_ENGINE_SUITE(RecalculationProperty);
 
 // The random year with two more documents among its own: an invoice that

@@ -9,6 +9,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/FieldDisplay.h"
 #include "platform/ui/GridSort.h"
 #include "support/KeyTyping.h"
 #include "support/LocaleFixture.h"
@@ -279,6 +280,53 @@ TEST(UiGrid, DeleteDropsTheRow)
     EXPECT_EQ(f.selectedNumber(), 3);
     EXPECT_EQ(f.grid->model()->index(0, 0).data().toInt(), 1);
     EXPECT_EQ(f.grid->model()->index(1, 0).data().toInt(), 3);
+}
+
+// A dataset that reads its rows again (refreshed, or following its master
+// row read again) shows every row it holds as stored now: a figure another
+// posting changed on a row that is not the current one does not stay as it
+// was first read. The selected column stays where it was.
+TEST(UiGrid, RowsReadAgainShowWhatIsStoredOnEveryRow)
+{
+    for (const bool throughMaster : {false, true}) {
+        SCOPED_TRACE(throughMaster ? "master read again" : "refresh");
+        auto store = makeStore(kSmall);
+        store->insertRows("MOVTOS", {"NUMERO", "CDGOCTA", "DESCR", "VALOR"},
+                          {{kSmall + 1, "X", "PRIMERO", 10}, {kSmall + 2, "X", "SEGUNDO", 20}});
+        auto master = store->openTable("MOVTOS", "NUMERO");
+        data::DataSource masterSource(master.get());
+        ASSERT_TRUE(master->locate(QStringLiteral("NUMERO"), kSmall + 1));
+        auto lines = store->openTable("MOVTOS", "CUENTA");
+        lines->setMasterFields(QStringLiteral("CDGOCTA"));
+        lines->setMasterSource(&masterSource);
+        data::DataSource source(lines.get());
+        QWidget window;
+        auto* grid = new DBGrid(&window);
+        grid->addColumn("NUMERO", "Número");
+        grid->addColumn("VALOR", "Valor");
+        grid->setDataSource(&source);
+        grid->resize(480, 280);
+        window.show();
+        QApplication::processEvents();
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+
+        auto other = store->openTable("MOVTOS", "NUMERO");
+        ASSERT_TRUE(other->locate(QStringLiteral("NUMERO"), kSmall + 2));
+        other->edit();
+        other->fieldByName("VALOR")->setAsFloat(15);
+        other->post();
+
+        if (throughMaster)
+            master->refresh();
+        else
+            lines->refresh();
+        QApplication::processEvents();
+        EXPECT_EQ(grid->model()->index(1, 1).data(Qt::EditRole).toString().toStdString(),
+                  FieldDisplay::editText(lines->fieldByName("VALOR"), 15.0).toStdString());
+        EXPECT_EQ(lines->fieldByName("NUMERO")->asInteger(), kSmall + 1);
+        EXPECT_EQ(grid->selectedIndex(), 1);
+    }
 }
 
 TEST(UiGrid, TitleClickIsSignalled)

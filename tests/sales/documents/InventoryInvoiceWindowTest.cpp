@@ -800,5 +800,140 @@ TEST_F(InventoryInvoiceWindowTest, LinesReorderOnATitleClickAndCellButtonsPickWh
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACAD")), QStringLiteral("2"));
 }
 
+// A line typed without its item is told it lacks the item, not that the
+// stock falls short, and the keyboard goes back to the item.
+TEST_F(InventoryInvoiceWindowTest, ALineWithoutItsItemIsToldSoAndTheKeyboardGoesBackToTheItem)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
+    KeyTyping::type(QStringLiteral("01"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
+    dialogs.clear();
+    KeyTyping::type(QStringLiteral("2"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8("No ha definido artículo")}) << told();
+    EXPECT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));
+    EXPECT_EQ(KeyTyping::focusName(), "dbgDetalle");
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("0"));
+}
+
+// Ctrl+A in the cell of a line being typed selects the cell's text, as in
+// any text: it neither saves the half-typed line nor moves to another
+// invoice, and the next keys replace what the cell held.
+TEST_F(InventoryInvoiceWindowTest, CtrlAInTheCellOfALineBeingTypedSelectsTheCellsText)
+{
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    typeLine(form, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("300"));
+    typeLine(form, QStringLiteral("g"), QStringLiteral("1"), QStringLiteral("1000"));
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    ASSERT_EQ(column(form->dbgDetalle), QStringLiteral("CDGOINV"));
+    dialogs.clear();
+    KeyTyping::type(QStringLiteral("a"));
+    KeyTyping::press(Qt::Key_A, Qt::ControlModifier);
+    KeyTyping::type(QStringLiteral("g"));
+    KeyTyping::press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(form->tblDetalle->state(), data::DatasetState::Insert);
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString(), QStringLiteral("G"));
+    EXPECT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEFAC"))->asString(), QStringLiteral("100001"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLFACIT")), QStringLiteral("2"));
+}
+
+// The stock grid shows the item's stock in every warehouse as the posting
+// left it: a confirmed save that takes units out of warehouse 02 shows
+// them gone there, not only on the row the grid stands on (warehouse 01).
+TEST_F(InventoryInvoiceWindowTest, TheStockGridShowsEveryWarehouseAsTheSaveLeftIt)
+{
+    {
+        // A second warehouse with the accounts of the first, and 5 of A in it.
+        data::Table warehouses(dm.AdsLocal());
+        warehouses.setTableName(QStringLiteral("TBLPARWH"));
+        warehouses.open();
+        ASSERT_TRUE(warehouses.locate(QStringLiteral("CDGOWHS"), QStringLiteral("01")));
+        QVariantList first;
+        for (const data::Field* f : warehouses.fields())
+            first << f->value();
+        warehouses.append();
+        for (int i = 0; i < first.size(); ++i)
+            warehouses.fields().at(i)->setValue(first.at(i));
+        warehouses.fieldByName(QStringLiteral("CDGOWHS"))->setAsString(QStringLiteral("02"));
+        warehouses.post();
+        SalesCompany(dm.AdsLocal()).stock(QStringLiteral("TBLINVHB"), QStringLiteral("A"), QStringLiteral("02"), 5, 500);
+    }
+    auto shown = [](ui::DBGrid* grid) {
+        QStringList rows;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            rows << grid->model()->index(r, 0).data().toString().trimmed() + QLatin1Char('=') +
+                        grid->model()->index(r, 1).data().toString().trimmed();
+        return rows.join(QLatin1Char('|')).toStdString();
+    };
+    TfmFactInv* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form);
+    toLines();
+    dialogs.reply(1);
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("a"));
+    goToColumn(form->dbgDetalle, QStringLiteral("BODEFAC"));
+    KeyTyping::type(QStringLiteral("02"));
+    goToColumn(form->dbgDetalle, QStringLiteral("CANSFAC"));
+    KeyTyping::type(QStringLiteral("2"));
+    goToColumn(form->dbgDetalle, QStringLiteral("VUVTFAC"));
+    KeyTyping::type(QStringLiteral("300"));
+    goToColumn(form->dbgDetalle, QStringLiteral("NOTAS"));
+    KeyTyping::press(Qt::Key_Return);
+    KeyTyping::press(Qt::Key_Escape);
+    ASSERT_EQ(row(QStringLiteral("SELECT BODEFAC, CANSFAC FROM TBLFACIT")), QStringLiteral("02|2")) << told();
+    EXPECT_EQ(shown(form->dbgExistencias), "01=10|02=5");
+
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(form->InvoicePosted()) << told();
+    EXPECT_EQ(row(QStringLiteral("SELECT SANU04 FROM TBLINVHB WHERE CDGOINV = 'A' AND BDGAMIN = '02'")),
+              QStringLiteral("3"));
+    EXPECT_EQ(shown(form->dbgExistencias), "01=10|02=3");
+}
+
+// Ctrl+Insert starts the next invoice with the keyboard on "Fuente",
+// wherever in the last one's header it was clicked into, as in the
+// remission and the return: the new invoice is typed from its source.
+TEST_F(InventoryInvoiceWindowTest, CtrlInsertFromAnyHeaderFieldStartsTheNextInvoiceOnItsSource)
+{
+    TfmFactInv* form = openWithOneLine();
+    ASSERT_NE(form, nullptr);
+    dialogs.clear();
+    dialogs.reply(Ok);
+    KeyTyping::press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(form->InvoicePosted()) << told();
+    for (const char* name : {"dedNumber", "dedCust", "ddFPedido", "dedCustOrd", "ddFCusOrd", "ddFecha"}) {
+        SCOPED_TRACE(name);
+        dialogs.clear();
+        auto* field = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(8, field->height() / 2));
+        ASSERT_EQ(KeyTyping::focusName(), name);
+        KeyTyping::press(Qt::Key_Insert, Qt::ControlModifier);
+        QTest::qWait(20);
+        EXPECT_EQ(form->tblMaestro->state(), data::DatasetState::Insert) << told();
+        EXPECT_EQ(KeyTyping::focusName(), "dedFnte") << told();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+        KeyTyping::press(Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(form->tblMaestro->state(), data::DatasetState::Browse) << told();
+        ASSERT_EQ(form->tblMaestro->fieldByName(QStringLiteral("CBTEFAC"))->asString(), QStringLiteral("100001"));
+    }
+}
+
 } // namespace inventory_invoice_window_test
 

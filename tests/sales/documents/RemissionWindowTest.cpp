@@ -11,6 +11,7 @@
 #include "frame/windows/WindowRegistry.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/report/DisplayFormat.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -36,6 +37,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -246,6 +248,104 @@ TEST_F(RemissionWindowTest, AnOrderRemissionTypedToItsLastLineAndSavedPostsItsSt
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR")), QStringLiteral("0"));
     EXPECT_EQ(row(QStringLiteral("SELECT ULTFTE1 FROM TBLFTEHI WHERE CDGOFTE = 'RM' AND MES = 13")),
               QStringLiteral("0"));
+}
+
+// "Remisionar Pedido" on an order whose line an earlier remission served in
+// part: the units still pending are remitted with the other pending line,
+// and only then is the line attended.
+TEST_F(RemissionWindowTest, RemittingTheWholeOrderTakesTheUnitsAPartRemissionLeftPending)
+{
+    {
+        RemissionDocument earlier(dm.AdsLocal());
+        earlier.ordersSeries = 1;
+        earlier.NewRemission(RemissionCompany::remissionHeader(QStringLiteral("100020")));
+        ASSERT_TRUE(earlier.SaveLine(RemissionCompany::remissionLine("A", "01", 3, 400, "0"), SessionPostingContext()));
+        ASSERT_TRUE(earlier.PostRemission(SessionPostingContext()));
+    }
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeader(form, QStringLiteral("100020"));
+    // A button of the mouse, as the header's search buttons.
+    ASSERT_TRUE(form->sbRemiPdc->isEnabled());
+    dialogs.reply(Ok);
+    form->sbRemiPdc->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8("Desea remisionar automáticamente todo el pedido")})
+        << told();
+    EXPECT_EQ(RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV, SEQUREM, CANSREM FROM TBLREMIT WHERE CBNTE = "
+                                                   "'100002' ORDER BY CDGOINV")),
+              QStringLiteral("A|0|2,G|0|2"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CADSPDC, ISATPDC FROM TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'")),
+              QStringLiteral("5|1"));
+}
+
+// An item typed on a line of an order remission stands for the order's line
+// still pending with it; where the order holds two such lines, the look-up
+// offers those two and the one chosen is taken.
+TEST_F(RemissionWindowTest, AnItemTypedOnALineTakesItsPendingOrderLineOrOffersItsLinesToChoose)
+{
+    RemissionCompany(dm.AdsLocal()).orderLine("G", "1", 1, 0, "");
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeaderToLines(form, QStringLiteral("100020"));
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    const auto typeItem = [&](const QString& item) {
+        KeyTyping::press(form->tblDetalle->isEmpty() ? Qt::Key_Down : Qt::Key_Insert);
+        ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+        KeyTyping::type(item);
+        KeyTyping::press(Qt::Key_Return);
+    };
+    const auto saveLine = [&](const QString& item) {
+        for (int i = 0; i <= form->dbgDetalle->columnCount() &&
+                        form->tblDetalle->state() == data::DatasetState::Insert &&
+                        form->tblDetalle->fieldByName(QStringLiteral("CDGOINV"))->asString().trimmed() == item;
+             ++i)
+            KeyTyping::press(Qt::Key_Return);
+    };
+
+    typeItem(QStringLiteral("a"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("SEQUREM"))->asString().trimmed(), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("CANSREM"))->asFloat(), 5.0);
+    saveLine(QStringLiteral("A"));
+
+    QStringList offered;
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmSrchDlg>(), [&offered] {
+        TfmSrchDlg& dlg = SearchDialog();
+        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Seleccione Arículo"));
+        for (int r = 0; r < dlg.dbgSearch->model()->rowCount(); ++r)
+            offered << dlg.dbgSearch->model()->index(r, 0).data().toString().trimmed();
+        KeyTyping::press(Qt::Key_Down);
+        KeyTyping::press(Qt::Key_Return);
+    });
+    typeItem(QStringLiteral("g"));
+    EXPECT_EQ(offered, QStringList({"G", "G"}));
+    EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("SEQUREM"))->asString().trimmed(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("CANSREM"))->asFloat(), 1.0);
+    saveLine(QStringLiteral("G"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+    EXPECT_EQ(RowsText(*ts.store(), QStringLiteral("SELECT CDGOINV, SEQUREM, CANSREM FROM TBLREMIT ORDER BY CDGOINV")),
+              QStringLiteral("A|0|5,G|1|1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT CADSPDC FROM TBLPDCIT WHERE CDGOINV = 'G' AND SEQUPDC = '1'")),
+              QStringLiteral("1"));
+}
+
+// The margin under the lines counts the line being typed with its cost:
+// with nothing saved yet it is that line's own margin, as its "% Ut." shows.
+TEST_F(RemissionWindowTest, TheMarginUnderTheLinesCountsTheCostOfTheLineBeingTyped)
+{
+    TfmRemision* form = open();
+    ASSERT_NE(form, nullptr);
+    typeHeaderToLines(form, QStringLiteral("100020"));
+    ASSERT_EQ(KeyTyping::focusName(), "dbgDetalle") << told();
+    KeyTyping::press(Qt::Key_Down);
+    ASSERT_EQ(form->tblDetalle->state(), data::DatasetState::Insert) << told();
+    KeyTyping::type(QStringLiteral("a"));
+    KeyTyping::press(Qt::Key_Return);
+    ASSERT_DOUBLE_EQ(form->tblDetalle->fieldByName(QStringLiteral("CANSREM"))->asFloat(), 5.0) << told();
+    const double margin = form->tblDetalle->fieldByName(QStringLiteral("UTILIDAD"))->asFloat();
+    ASSERT_GT(margin, 0.0);
+    ASSERT_LT(margin, 100.0);
+    EXPECT_EQ(form->lblUtil->text(), report::DisplayFormat::formatFloat(margin, QStringLiteral("##0.00")));
 }
 
 // The cost of sales demanding an analysis code (as the demo chart's

@@ -8,6 +8,7 @@
 #include "frame/data/ParametrosFact.h"
 #include "frame/posting/DocumentNumbering.h"
 #include "platform/os/IniFile.h"
+#include "sales/rules/InventoryInvoice.h"
 #include "sales/rules/RemissionRulesFixture.h"
 #include "support/LedgerInvariants.h"
 #include "support/PeerTests.h"
@@ -161,6 +162,37 @@ TEST_F(RemissionRulesTest, RemittingTheWholeOrderEntersItsPendingLinesAndMarksTh
     EXPECT_TRUE(PendingOrderLines(connection(), QStringLiteral("100020"), true).isEmpty());
 }
 
+// A line served in part stays open for the units it still has pending: an
+// invoice of the order bills them, and the next remission's whole-order run
+// remits them and only then closes the line.
+TEST_F(RemissionRulesTest, ALinePartlyRemittedStaysOpenForTheUnitsItStillHasPending)
+{
+    auto first = remission({remissionLine("A", "01", 3, 400, "0")}, QStringLiteral("100020"));
+    ASSERT_TRUE(first->PostRemission(context));
+    EXPECT_DOUBLE_EQ(orderDispatched("A", "0"), 3.0);
+    EXPECT_NE(orderAttended("A", "0"), "1");
+
+    InventoryInvoice invoice(&connection());
+    QStringList billed;
+    for (const QVariantMap& l :
+         InventoryInvoiceRules::WholeOrderLines(invoice, QStringLiteral("100020"), 20, false, false, context))
+        billed << l.value("CDGOINV").toString() + l.value("SEQUFAC").toString() + QLatin1Char('x') +
+                      QString::number(l.value("CANSFAC").toDouble());
+    EXPECT_EQ(billed, QStringList({"A0x2", "G0x2"}));
+
+    auto second = std::make_unique<RemissionDocument>(&connection());
+    second->NewRemission(remissionHeader(QStringLiteral("100020")));
+    int saved = 0;
+    const SalesOutcome outcome = second->RemitWholeOrder(context, &saved);
+    ASSERT_TRUE(outcome) << outcome.messages.join('|').toStdString();
+    EXPECT_EQ(saved, 2);
+    EXPECT_DOUBLE_EQ(amount("SELECT CANSREM FROM TBLREMIT WHERE CDGOINV = 'A' AND CBNTE = ?", {second->number()}),
+                     2.0);
+    EXPECT_DOUBLE_EQ(orderDispatched("A", "0"), 5.0);
+    EXPECT_EQ(orderAttended("A", "0"), "1");
+    EXPECT_TRUE(PendingOrderLines(connection(), QStringLiteral("100020"), true).isEmpty());
+}
+
 TEST_F(RemissionRulesTest, RemittingTheWholeOrderStopsAtTheFirstRefusedLine)
 {
     // G's stock is 4; the order asks 2 ... made 6 so that it is refused.
@@ -186,7 +218,6 @@ TEST_F(RemissionRulesTest, AnOrderLineIsRemittedOnlyWhilePendingAndNotBeyond)
         QString refusal;
     };
     const Case cases[] = {
-        {remissionLine("A", "01", 2), kRemissionNotInOrderMessage},              // no sequence typed
         {remissionLine("A", "01", 1, 400, "7"), kRemissionNotInOrderMessage},    // no such line
         {remissionLine("A", "01", 1, 400, "1"), kRemissionOrderLineDoneMessage}, // attended
         {remissionLine("A", "01", 6, 400, "0"), kRemissionPendingShortMessage},
@@ -205,6 +236,25 @@ TEST_F(RemissionRulesTest, AnOrderLineIsRemittedOnlyWhilePendingAndNotBeyond)
     EXPECT_EQ(r->HeaderValue("PEDIPDC").toString(), "100020");
 }
 
+// An item given without its order line stands for the order's one line
+// still pending with it (A's other line is attended); once the order holds
+// two, nobody chose between them and the line is refused.
+TEST_F(RemissionRulesTest, AnItemWithoutItsOrderLineTakesTheOneLineStillPendingWithIt)
+{
+    auto r = std::make_unique<RemissionDocument>(&connection());
+    r->NewRemission(remissionHeader(QStringLiteral("100020")));
+    const SalesOutcome taken = r->SaveLine(remissionLine("A", "01", 2), context);
+    ASSERT_TRUE(taken) << taken.messages.join('|').toStdString();
+    EXPECT_EQ(value("SELECT SEQUREM FROM TBLREMIT").toString().trimmed(), "0");
+    EXPECT_DOUBLE_EQ(orderDispatched("A", "0"), 2.0);
+
+    orderLine("A", "2", 4, 0, "");
+    const SalesOutcome ambiguous = r->SaveLine(remissionLine("A", "01", 1), context);
+    EXPECT_FALSE(ambiguous);
+    EXPECT_EQ(ambiguous.messages, QStringList{kRemissionNotInOrderMessage});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBLREMIT"), 1);
+}
+
 // The closing period has no order-line columns of its own: December's take
 // the charge, and the line's dispatched quantity rises all the same, so what
 // was served cannot be remitted again.
@@ -216,7 +266,7 @@ TEST_F(RemissionRulesTest, InTheClosingPeriodTheOrderLineIsChargedInDecember)
     const SalesOutcome saved = r->SaveLine(remissionLine("A", "01", 2, 400, "0"), context);
     ASSERT_TRUE(saved) << saved.messages.join('|').toStdString();
     EXPECT_DOUBLE_EQ(orderDispatched("A", "0"), 2.0);
-    EXPECT_EQ(orderAttended("A", "0"), "1");
+    EXPECT_EQ(orderAttended("A", "0"), "0");
     const QString line = QStringLiteral(" FROM TBLPDCIT WHERE CDGOINV = 'A' AND SEQUPDC = '0'");
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT MCRU12") + line), 2.0);
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT SALDOU") + line), 3.0);
@@ -301,6 +351,14 @@ TEST_F(RemissionRulesTest, TheLineChecksRefuseCostQuantityPriceAndAccounts)
     const SalesOutcome refused = noSalesman.SaveLine(remissionLine("A", "01", 1), context);
     EXPECT_EQ(refused.messages, QStringList{QStringLiteral("El Campo \"REP. VENTA\" debe tener un valor")});
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBLREMCB"), 0);
+}
+
+// The journal calls a remission by its own name, not an invoice's.
+TEST_F(RemissionRulesTest, TheVoucherHeaderNamesTheRemission)
+{
+    auto r = remission({remissionLine("A", "01", 1)});
+    ASSERT_TRUE(r->PostRemission(context));
+    EXPECT_EQ(rows("SELECT DESCDCT FROM TBLKONDC"), QStringLiteral("REMISION A CLIENTES"));
 }
 
 TEST_F(RemissionRulesTest, NumbersComeFromTheSourcesKindAndTheAutomaticOrderFromSource21)

@@ -542,6 +542,16 @@ TEST_F(ReturnRulesFixture, BooksWholeWhileOpenPostedAndDeleted)
     EXPECT_EQ(whole(), "");
 }
 
+// The journal calls a return by its own name, not an invoice's.
+TEST_F(ReturnRulesFixture, TheVoucherHeaderNamesTheReturn)
+{
+    const InvoiceKey inv = invoice({{"A", 5, 100, 100}});
+    auto r = newReturn(inv);
+    ASSERT_TRUE(r->SaveLine(returned("A", 2), context));
+    ASSERT_TRUE(r->PostReturn(context));
+    EXPECT_EQ(rows("SELECT DESCDCT FROM TBLKONDC WHERE FNTEDCT = 'DV'"), QStringLiteral("DEVOLUCION DE CLIENTES"));
+}
+
 // What is still returnable counts the open returns' lines: two returns, or
 // two lines of one, never give back more than was sold; a refused line moves
 // no stock.

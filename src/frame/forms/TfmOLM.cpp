@@ -130,19 +130,18 @@ protected:
                    turnsPage(watched, static_cast<QKeyEvent*>(event), false);
         if (event->type() != QEvent::KeyPress)
             return false;
-        if (switchesWindowsBehind(watched, static_cast<QKeyEvent*>(event)))
-            return true;
+        auto* key = static_cast<QKeyEvent*>(event);
         auto* w = qobject_cast<QWidget*>(watched);
         // Qt delivers a key to the focus widget first; acting only there keeps
         // the key from being handled twice as it propagates to parents.
-        if (!w || w != QApplication::focusWidget())
-            return false;
-        TfmOLM* form = TfmOLM::formOf(w);
+        TfmOLM* form = w && w == QApplication::focusWidget() ? TfmOLM::formOf(w) : nullptr;
+        if (form && turnsPage(watched, key, true))
+            return true;
+        if (switchesWindowsBehind(watched, key))
+            return true;
         if (!form)
             return false;
-        if (turnsPage(watched, static_cast<QKeyEvent*>(event), true))
-            return true;
-        return form->FormKeyDown(static_cast<QKeyEvent*>(event));
+        return form->FormKeyDown(key);
     }
 
 private:
@@ -213,7 +212,7 @@ private:
     // concepts, a look-up): typed there, the keys would activate a document
     // window behind the dialog, one the dialog blocks, and the keyboard would
     // follow it there, where the next F4 opens the same dialog again over
-    // the first. In a window of its own the key switches nothing.
+    // the first. Typed in a window of its own, they switch nothing.
     static bool switchesWindowsBehind(QObject* watched, const QKeyEvent* key)
     {
         if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))

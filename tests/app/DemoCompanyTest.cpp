@@ -3,13 +3,17 @@
 // as the opening-balances window leaves them: each stock account's ledger
 // opening is what its items hold by account and by warehouse, the ledger
 // openings balance, the items have their unit costs and their price lists
-// their sale values.
+// their sale values; and the certificates find what they need: a supplier
+// whose ICA was withheld is certified with its activity and rate.
 #include "app/demo/DemoCompany.h"
 #include "frame/data/CsvTableLoader.h"
 #include "frame/data/FiscalYearSetup.h"
 #include "frame/core/PasswordHash.h"
+#include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
+#include "purchasing/rules/PurchaseCertificates.h"
+#include "purchasing/rules/PurchasingParameters.h"
 #include "support/LocaleFixture.h"
 #include "support/SourceTree.h"
 #include "support/StoreEngineTest.h"
@@ -113,6 +117,48 @@ TEST_P(DemoCompanyMade, CarriesItsDataWholeAndOpeningsThatAgree)
     EXPECT_EQ(stockAccounts, 2) << "both warehouses hold stock";
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM TBLINVHB WHERE SANU01 > 0 AND NOT (VUCOSTO01 > 0)")), 0);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM TBLINVLP WHERE NOT (VLRVTA01 > 0)")), 0);
+}
+
+TEST_P(DemoCompanyMade, CertifiesTheIcaWithheldFromItsSuppliers)
+{
+    // Every supplier the ICA is withheld from has an activity with its rate.
+    QSqlQuery subject = year().execute(QStringLiteral("SELECT P.CDGOPRV, A.PORCICA FROM TBLPRVCB P LEFT JOIN "
+                                                      "TBLKONTC T ON T.NITBTCR = P.NUIDMPR LEFT JOIN TBLACTEC A ON "
+                                                      "A.CDGOACT = T.CDGOACT WHERE P.RTE_ICA = ?"),
+                                       {true});
+    int suppliers = 0;
+    while (subject.next()) {
+        ++suppliers;
+        EXPECT_GT(subject.value(1).toDouble(), 0) << subject.value(0).toString().toStdString();
+    }
+    EXPECT_GT(suppliers, 0);
+
+    // The ICA a receipt withheld from P002 (NIT 860045123), at its 0,966 %.
+    const std::optional<ParametrosOrdc> parameters = PurchasingParameters::ReadFile(m_yearFolder);
+    ASSERT_TRUE(parameters);
+    const QString account = parameters->IcaWithheld.creditAccount.trimmed();
+    const QDate day(m_year, 12, 5);
+    {
+        data::BulkInsert line(year(), QStringLiteral("TBLKONTR"),
+                              {QStringLiteral("FNTEMVK"), QStringLiteral("PREFMVK"), QStringLiteral("CBTEMVK"),
+                               QStringLiteral("CDGOCTA"), QStringLiteral("NITBMVK"), QStringLiteral("FECHMVK"),
+                               QStringLiteral("VRDBMVK"), QStringLiteral("VRCRMVK"), QStringLiteral("ORITMVK")});
+        line.add({QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("500001"), account,
+                  QStringLiteral("860045123"), day, 0.0, 9759.11, QStringLiteral("11")});
+        line.finish();
+    }
+    data::Connection global;
+    global.setConnectPath(installDir());
+    const std::optional<PurchaseCertificates::Certificate> certificate = PurchaseCertificates::IcaCertificate(
+        m_connection, &global, {QStringLiteral("860045123"), QDate(m_year, 1, 1), QDate(m_year, 12, 31)}, account);
+    ASSERT_TRUE(certificate);
+    EXPECT_TRUE(certificate->printed) << certificate->missing.toStdString();
+    EXPECT_TRUE(certificate->warnings.isEmpty()) << certificate->warnings.join(u'\n').toStdString();
+    EXPECT_FALSE(certificate->activityName.isEmpty());
+    EXPECT_DOUBLE_EQ(certificate->activityRate, 0.966);
+    ASSERT_EQ(certificate->lines.size(), 1);
+    EXPECT_NEAR(certificate->lines[0].withheld, 9759.11, 0.005);
+    EXPECT_NEAR(certificate->lines[0].base, 1010259.83, 0.005);
 }
 
 ZAV_INSTANTIATE_ENGINE_SUITE(DemoCompanyMade);

@@ -201,8 +201,21 @@ public:
 
 private:
     // What happens between two keys of a person typing: the events already
-    // posted (a window activated, a focus handed on) are delivered.
-    static void settle() { QCoreApplication::processEvents(); }
+    // posted (a window activated, a focus handed on) are delivered. A window
+    // asked to activate while they were (a box closed by work they ran
+    // gives the keyboard back) is answered by the display in its turn, and
+    // a key the user types comes through the display behind that answer: as
+    // much time as between two keys of a fast typist.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        while (!receiver() && clock.elapsed() < 100) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QTest::qSleep(5);
+        }
+    }
 
     static void reportNoFocus(const QString& key)
     {

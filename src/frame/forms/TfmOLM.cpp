@@ -134,17 +134,18 @@ protected:
                    turnsPage(watched, static_cast<QKeyEvent*>(event), false);
         if (event->type() != QEvent::KeyPress)
             return false;
+        auto* key = static_cast<QKeyEvent*>(event);
         auto* w = qobject_cast<QWidget*>(watched);
         // Qt delivers a key to the focus widget first; acting only there keeps
         // the key from being handled twice as it propagates to parents.
-        if (!w || w != QApplication::focusWidget())
-            return false;
-        TfmOLM* form = TfmOLM::formOf(w);
+        TfmOLM* form = w && w == QApplication::focusWidget() ? TfmOLM::formOf(w) : nullptr;
+        if (form && turnsPage(watched, key, true))
+            return true;
+        if (switchesWindowsBehind(watched, key))
+            return true;
         if (!form)
             return false;
-        if (turnsPage(watched, static_cast<QKeyEvent*>(event), true))
-            return true;
-        return form->FormKeyDown(static_cast<QKeyEvent*>(event));
+        return form->FormKeyDown(key);
     }
 
 private:
@@ -229,6 +230,26 @@ private:
         if (!TfmOLM::focusFirstControl(pages->currentWidget()))
             pages->tabBar()->setFocus(Qt::TabFocusReason);
         return true;
+    }
+
+    // The MDI area switches the main window's document windows on Ctrl+Tab
+    // and Ctrl+Shift+Tab from any widget below it, and it finds itself
+    // through the parents of a dialog a document window opened (the lines'
+    // concepts, a look-up): typed there, the keys would activate a document
+    // window behind the dialog, one the dialog blocks, and the keyboard would
+    // follow it there, where the next F4 opens the same dialog again over
+    // the first. Typed in a window of its own, they switch nothing.
+    static bool switchesWindowsBehind(QObject* watched, const QKeyEvent* key)
+    {
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w)
+            return false;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<QMdiArea*>(p))
+                return p->window() != w->window();
+        return false;
     }
 
     // The form's control the keyboard went to, kept for its coming back.

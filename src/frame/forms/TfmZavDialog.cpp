@@ -191,7 +191,7 @@ void TfmZavDialog::buttonClicked()
 int TfmZavDialog::present(const DialogRequest& request)
 {
     const ui::KeyboardReturn keyboard;
-    TfmZavDialog dialog(QApplication::activeWindow());
+    TfmZavDialog dialog(keyboard.window());
     dialog.setup(request.caption, request.text, request.icon, request.captions);
     // Centred on the screen, not on the window that asked.
     if (QScreen* screen = dialog.screen())

@@ -57,7 +57,7 @@ DialogAnswer widgetDialog(const DialogRequest& r)
 {
     const ui::KeyboardReturn keyboard;
     DialogAnswer a;
-    QWidget* parent = QApplication::activeWindow();
+    QWidget* parent = keyboard.window();
     const QString caption = r.caption.isEmpty() ? QApplication::applicationName() : r.caption;
     switch (r.kind) {
     case DialogRequest::Message: {

@@ -19,6 +19,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/report/DisplayFormat.h"
 #include "platform/ui/FieldDisplay.h"
 #include "purchasing/documents/TfmItemsXDoc.h"
 
@@ -111,6 +113,9 @@ TfmDevolProv::TfmDevolProv(QWidget* owner) : TfmEntradaOrdc(owner)
     lblNota->setVisible(false);
     lblNotaTexto->setVisible(false);
     dataPageLayout()->addWidget(note);
+    // A return's notes are its cost difference, kept whole in the memo
+    // beside the header's short note: the page shows all of it.
+    dbmObservaciones->setDataField(SupplierReturns::kNoteField);
 
     FItemsXDoc = new TfmItemsXDoc(this);
 }
@@ -423,8 +428,9 @@ void TfmDevolProv::InsertReceiptLine()
     SupplierReturns::InsertOutcome outcome;
     QString failure;
     try {
-        outcome = SupplierReturns::InsertFromReceipts(rules(), posting(), *tblMaestro, FItemsXDoc->chosen(),
-                                                      FParameters, party, context);
+        outcome = SupplierReturns::InsertFromReceipts(
+            rules(), posting(), *tblMaestro, FItemsXDoc->chosen(), FParameters, party, context,
+            [](double amount) { return report::DisplayFormat::formatFloat(amount, gParams.ValueFormat); });
     } catch (const RuleError& e) {
         failure = returnErrorText(e);
     } catch (const data::DataError& e) {

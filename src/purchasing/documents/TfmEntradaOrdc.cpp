@@ -1190,6 +1190,10 @@ void TfmEntradaOrdc::buildConceptGrid()
     tblDescuento->afterCancel = [this](data::Dataset&) { setConceptValueColumn(false); };
     tblDescuento->beforeEdit = [](data::Dataset&) { refuseLine(kNoEdit); };
     tblDescuento->afterOpen = [this](data::Dataset& d) {
+        // A refused account is refused before it is taken: the line keeps
+        // the account it had, and no inventory or receivables account is
+        // ever saved on it.
+        d.fieldByName(QStringLiteral("CDGOCTA"))->onValidate = [this](data::Field& f) { tblDescuentoCDGOCTAValidate(f); };
         d.fieldByName(QStringLiteral("CDGOCTA"))->onChange = [this](data::Field& f) { tblDescuentoCDGOCTAChange(f); };
         d.fieldByName(QStringLiteral("Valor"))->setDisplayFormat(ui::FieldDisplay::currencyFormat());
     };
@@ -1441,7 +1445,7 @@ void TfmEntradaOrdc::tblDescuentoAfterDelete(data::Dataset&)
     refreshAfterConcept();
 }
 
-void TfmEntradaOrdc::tblDescuentoCDGOCTAChange(data::Field& sender)
+void TfmEntradaOrdc::tblDescuentoCDGOCTAValidate(data::Field& sender)
 {
     if (!FAccountingOpen || tblDescuento->state() == data::DatasetState::Browse)
         return;
@@ -1451,6 +1455,15 @@ void TfmEntradaOrdc::tblDescuentoCDGOCTAChange(data::Field& sender)
     const QString error = ReceiptAccounting::DialogAccountError(*m_posting, *tblDescuento->connection(), account);
     if (!error.isEmpty())
         refuseLine(error);
+}
+
+void TfmEntradaOrdc::tblDescuentoCDGOCTAChange(data::Field& sender)
+{
+    if (!FAccountingOpen || tblDescuento->state() == data::DatasetState::Browse)
+        return;
+    const QString account = sender.asString().trimmed();
+    if (account.isEmpty())
+        return;
     const bool payables = ReceiptAccounting::IsPayablesAccount(*m_posting, account);
     if (payables) {
         // The detail is an open document picked from the supplier's.

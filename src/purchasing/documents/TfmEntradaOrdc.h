@@ -225,6 +225,7 @@ protected:
     virtual void tblDescuentoAfterPost(data::Dataset& dataset);
     virtual void tblDescuentoBeforeDelete(data::Dataset& dataset);
     virtual void tblDescuentoAfterDelete(data::Dataset& dataset);
+    virtual void tblDescuentoCDGOCTAValidate(data::Field& sender);
     virtual void tblDescuentoCDGOCTAChange(data::Field& sender);
 
     StockDocument& rules() const { return *m_rules; }

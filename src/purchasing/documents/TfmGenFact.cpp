@@ -7,9 +7,11 @@
 #include "platform/ui/DBNavigator.h"
 #include "purchasing/rules/ReceiptAccounting.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,7 +39,10 @@ TfmGenFact::TfmGenFact(QWidget* parent) : QDialog(parent)
     layout->addWidget(lblNota);
     dbgDetalle = new ui::DBGrid(this);
     dbgDetalle->setObjectName(QStringLiteral("dbgDetalle"));
-    dbgDetalle->installEventFilter(this);
+    connect(dbgDetalle, &ui::DBGrid::editButtonClicked, this, [this](int column) {
+        if (lookUp)
+            lookUp(dbgDetalle->column(column).fieldName);
+    });
     layout->addWidget(dbgDetalle);
     auto* foot = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Saldo:"), this);
@@ -62,11 +67,21 @@ bool TfmGenFact::ShowAccounting(data::DataSource* lines)
         c.fieldName = QString::fromLatin1(field);
         c.title = QString::fromLatin1(title);
         c.width = width;
+        // The account and the detail are looked up (F4 or the cell's
+        // button) on the line being typed: a payable's detail is the open
+        // document picked there, never typed, and the button says so.
+        if (c.fieldName == QLatin1String("CDGOCTA") || c.fieldName == QLatin1String("DESCMVK"))
+            c.button = ui::GridColumn::CellButton::EllipsisWhileInserting;
         columns << c;
     }
     dbgDetalle->setColumns(columns);
     ShowBalance();
     dbgDetalle->setFocus();
+    // The grid's keys are the dialog's before its cell editor's: an Enter
+    // typed in an open cell is handled once, here, not again by the editor
+    // (which would write the cell a second time, a refused value told twice).
+    qApp->installEventFilter(this);
+    const auto filtered = qScopeGuard([this] { qApp->removeEventFilter(this); });
     return exec() == QDialog::Accepted;
 }
 
@@ -84,7 +99,8 @@ void TfmGenFact::dbgDetalleEditButtonClick()
 
 bool TfmGenFact::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dbgDetalle && event->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget && (widget == dbgDetalle || dbgDetalle->isAncestorOf(widget))) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F4) {
             dbgDetalleEditButtonClick();

@@ -193,9 +193,13 @@ void TfmliqImp::previewLiquidation()
     const QString order = rows.isEmpty() ? QString() : rows.first().order;
     Sheet sheet = PreviewSheet(*tblMaestro->connection(), rows, m_concepts, FExchangeRate, foreignOrder(order),
                                gParams.ValueDecimals, gParams.ForeignDecimals);
+    // The header is still being typed: the sheet takes its date and supplier
+    // as they stand.
     NameVoucher(*tblMaestro->connection(), sheet, tblMaestro->fieldByName(QStringLiteral("FNTEDCT"))->asString(),
                 tblMaestro->fieldByName(QStringLiteral("PREFDCT"))->asString(),
-                tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString());
+                tblMaestro->fieldByName(QStringLiteral("CBTEDCT"))->asString(),
+                tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate(),
+                tblMaestro->fieldByName(QStringLiteral("CLPRDCT"))->asString());
     TrptLiqImp::Preview(sheet, false);
 }
 

@@ -3,6 +3,8 @@
 #include "frame/core/Parametros.h"
 #include "frame/prints/TfrmPreview.h"
 #include "platform/report/DisplayFormat.h"
+#include "platform/report/ReportBand.h"
+#include "platform/report/ReportContext.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -13,7 +15,24 @@ namespace zav {
 namespace {
 
 const QString kSection = QStringLiteral("SECCION");
+const QString kCharges = QStringLiteral("CARGOS");
+const QString kItemsSection = QStringLiteral("1");
+const QString kChargesSection = QStringLiteral("2");
 const QString kTwoDecimals = QStringLiteral("#,##0.00");
+// The factor is a percentage: its decimals as far as they say something.
+const QString kFactorMask = QStringLiteral("#,##0.####");
+
+// A heading band that prints only over the rows of its section.
+void onlyOver(const GroupedReport::Bands& band, const QString& section)
+{
+    const auto when = [section](report::ReportBand&, report::ReportContext& context) {
+        return context.value(kSection).toString() == section;
+    };
+    if (band.paper)
+        band.paper->setBeforePrint(when);
+    if (band.text)
+        band.text->setBeforePrint(when);
+}
 
 } // namespace
 
@@ -22,10 +41,12 @@ TrptLiqImp::TrptLiqImp(const ImportLiquidation::Sheet& sheet)
 {
     setObjectName(QStringLiteral("rptLiqImp"));
     setLandscape();
-    // Which liquidation: its voucher, date and supplier, then the rate.
+    // Which liquidation: its voucher, date and supplier, then the rate. One
+    // being prepared under a counter has no number yet.
     const QString date = sheet.date.isValid() ? sheet.date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    const QString which = QString::fromUtf8("Liquidación ") + sheet.voucher + QStringLiteral("   Fecha: ") + date +
-                          QStringLiteral("   Proveedor: ") + sheet.supplier;
+    const QString which = QString::fromUtf8("Liquidación ") + sheet.voucher +
+                          (sheet.numbered ? QString() : QStringLiteral(" (se numera al grabar)")) +
+                          QStringLiteral("   Fecha: ") + date + QStringLiteral("   Proveedor: ") + sheet.supplier;
     setCutOffLine(which + QStringLiteral("   Tipo de Cambio: ") +
                   report::DisplayFormat::formatFloat(sheet.rate, gParams.ValueFormat));
     setColumns({Column(QString::fromUtf8("Código"), "CODIGO", Kind::Text, 24, 10).twin("CODIGO"),
@@ -48,13 +69,31 @@ TrptLiqImp::TrptLiqImp(const ImportLiquidation::Sheet& sheet)
                 Column(QStringLiteral("Vr Unit Lq   $"), "VUNITLQ", Kind::Amount, 28, 13)
                     .twin("VR UNIT LQ $")
                     .twinMasked(kTwoDecimals)});
+    // The items under their column heads, their totals the last of their
+    // rows; the charges under heads of their own, so that no heading stands
+    // over the items' totals.
     Level& section = addGroup(kSection);
-    captions(section.header(6, 1), 0, 0);
+    const Bands itemsHead = section.header(6, 1);
+    captions(itemsHead, 0, 0);
+    onlyOver(itemsHead, kItemsSection);
+    const Bands chargesHead = addGroup(kCharges).header(12, 2);
+    label(chargesHead, QRectF(0, 1, 100, 5), 0, 0, QStringLiteral("CARGOS Y GASTOS PRORRATEADOS"),
+          QStringLiteral("CARGOS Y GASTOS PRORRATEADOS"), true);
+    const std::pair<const char*, const char*> heads[] = {
+        {"CODIGO", "COD"}, {"DESCRIPCION", "DESCRIPCION"}, {"VTOTUS", "VALOR US$"}, {"VTOTPS", "VALOR $"},
+        {"VTOTPR", "TOTAL"}};
+    for (const auto& [column, head] : heads) {
+        const QString text = QString::fromLatin1(head);
+        valueUnder(chargesHead, QString::fromLatin1(column), Under(6, 1).bolded(), [text] { return QVariant(text); });
+    }
+    onlyOver(chargesHead, kChargesSection);
     const Bands foot = summary(12, 2);
     label(foot, QRectF(0, 0, 60, 5), 0, 0, QStringLiteral("Factor % Gastos: "), QStringLiteral("Factor % Gastos: "));
-    // Past the caption, which is wider than the code column.
+    // Past the caption, which is wider than the code column; in the
+    // program's decimals, as every other figure.
     valueUnder(foot, QStringLiteral("ORDEN"), Under(0, 0), [this] {
-        return m_sheet.pesosTotal != 0 ? QVariant(QString::number(m_sheet.factor())) : QVariant(QString());
+        return m_sheet.pesosTotal != 0 ? QVariant(report::DisplayFormat::formatFloat(m_sheet.factor(), kFactorMask))
+                                       : QVariant(QString());
     });
     setTextPage(132, {QStringLiteral("LIQUIDACION DE MERCANCIA RECIBIDA"), which,
                       QStringLiteral("Tipo de Cambio: ") +
@@ -65,28 +104,33 @@ bool TrptLiqImp::Load()
 {
     for (const ImportLiquidation::SheetItem& item : std::as_const(m_sheet.items))
         addRow()
-            .set(kSection, QStringLiteral("1"))
+            .set(kSection, kItemsSection)
+            .set(kCharges, kItemsSection)
             .set("CODIGO", item.code, "DESCRIPCION", item.description, "ORDEN", item.order)
             .set("CANTIDAD", item.units, "VUNITUS", item.unitForeign, "VTOTUS", item.totalForeign)
             .set("VTOTPS", item.totalPesos, "VTOTPR", item.totalLoaded, "VUNITLQ", item.unitLoaded);
-    // The charges: their heading with the totals of the items, then one row
-    // each, then their sums.
+    // The items' totals under their own columns: the foreign currency, the
+    // pesos, and the pesos with the charges.
     addRow()
-        .set(kSection, QStringLiteral("2"))
-        .set("DESCRIPCION", QStringLiteral("CARGOS Y GASTOS PRORRATEADOS"))
+        .set(kSection, kItemsSection)
+        .set(kCharges, kItemsSection)
+        .set("DESCRIPCION", QString::fromUtf8("TOTAL MERCANCÍA"))
         .set("VTOTUS", m_sheet.foreignTotal, "VTOTPS", m_sheet.pesosTotal, "VTOTPR",
              m_sheet.pesosTotal + m_sheet.conceptsTotal);
+    // The charges, one row each under their heads, then their sums.
     double foreign = 0, pesos = 0;
     for (const ImportLiquidation::Concept& c : std::as_const(m_sheet.concepts)) {
         addRow()
-            .set(kSection, QStringLiteral("2"))
+            .set(kSection, kChargesSection)
+            .set(kCharges, kChargesSection)
             .set("CODIGO", c.code, "DESCRIPCION", c.name)
             .set("VTOTUS", c.foreign, "VTOTPS", c.pesos, "VTOTPR", c.Value(m_sheet.rate));
         foreign += c.foreign;
         pesos += c.pesos;
     }
     addRow()
-        .set(kSection, QStringLiteral("2"))
+        .set(kSection, kChargesSection)
+        .set(kCharges, kChargesSection)
         .set("DESCRIPCION", QStringLiteral("TOTAL CARGOS"))
         .set("VTOTUS", foreign, "VTOTPS", pesos, "VTOTPR", m_sheet.conceptsTotal);
     return true;

@@ -127,6 +127,12 @@ TfrmPreview* TrptCertiRetenido::RunCertificate(Tax tax, const QString& thirdPart
     }
     for (const QString& warning : std::as_const(certificate->warnings))
         Dialogs::warning(warning);
+    // An empty certificate says what it lacks, not only that it is empty.
+    if (!certificate->printed) {
+        Dialogs::info(certificate->missing.isEmpty() ? QStringLiteral("No hay información para imprimir")
+                                                     : certificate->missing);
+        return nullptr;
+    }
     return Run(std::make_unique<TrptCertiRetenido>(tax, *certificate, clause, issued),
                QStringLiteral("Error al generar el certificado"));
 }

@@ -516,21 +516,40 @@ Sheet PreviewSheet(data::Connection& connection, const QList<ItemRow>& rows, con
 }
 
 void NameVoucher(data::Connection& connection, Sheet& sheet, const QString& source, const QString& prefix,
-                 const QString& number)
+                 const QString& number, const QDate& typedDate, const QString& typedSupplier)
 {
     sheet.voucher = source.trimmed() + u'-' + prefix.trimmed() + u'-' + number.trimmed();
+    sheet.numbered = true;
     data::Query q(&connection);
-    q.setSql(QStringLiteral("SELECT H.FECHDCT, H.CLPRDCT, P.NOMBPRV FROM TBLKONDC H LEFT JOIN TBLPRVCB P ON "
-                            "P.CDGOPRV = H.CLPRDCT WHERE H.FNTEDCT = :s AND H.PREFDCT = :p AND H.CBTEDCT = :n"));
+    q.setSql(QStringLiteral("SELECT H.FECHDCT, H.CLPRDCT FROM TBLKONDC H WHERE H.FNTEDCT = :s AND H.PREFDCT = :p "
+                            "AND H.CBTEDCT = :n"));
     q.bind(QStringLiteral("s"), source.trimmed());
     q.bind(QStringLiteral("p"), prefix.trimmed());
     q.bind(QStringLiteral("n"), number.trimmed());
     q.open();
-    if (q.isEmpty())
-        return;
-    sheet.date = q.fields().at(0)->isNull() ? QDate() : q.fields().at(0)->asDate();
-    const QString code = q.fields().at(1)->asString().trimmed();
-    const QString name = q.fields().at(2)->isNull() ? QString() : q.fields().at(2)->asString().trimmed();
+    QString code = typedSupplier.trimmed();
+    if (!q.isEmpty()) {
+        sheet.date = q.fields().at(0)->isNull() ? QDate() : q.fields().at(0)->asDate();
+        code = q.fields().at(1)->asString().trimmed();
+    } else {
+        sheet.date = typedDate;
+        // What is typed in the number under a counter is the series digit,
+        // not the number the header will take when it is saved.
+        data::Query numbering(&connection);
+        numbering.setSql(QStringLiteral("SELECT TIPOCONS FROM TBLPARFT WHERE CDGOFTE = :s"));
+        numbering.bind(QStringLiteral("s"), source.trimmed());
+        numbering.open();
+        const QString kind = numbering.isEmpty() ? QString() : numbering.fields().first()->asString().trimmed();
+        if (!kind.isEmpty() && kind != QLatin1String("0")) {
+            sheet.voucher = source.trimmed() + u'-' + prefix.trimmed();
+            sheet.numbered = false;
+        }
+    }
+    q.close();
+    q.setSql(QStringLiteral("SELECT NOMBPRV FROM TBLPRVCB WHERE CDGOPRV = :c"));
+    q.bind(QStringLiteral("c"), code);
+    q.open();
+    const QString name = q.isEmpty() ? QString() : q.fields().first()->asString().trimmed();
     sheet.supplier = name.isEmpty() ? code : code + u' ' + name;
 }
 

@@ -209,6 +209,7 @@ struct Sheet
     // (code and name): empty on the sheet of one being prepared until its
     // caller names them.
     QString voucher;
+    bool numbered = true;
     QDate date;
     QString supplier;
     double rate = 0;
@@ -225,10 +226,14 @@ struct Sheet
 // The values prorate as the posting does (net of discount).
 Sheet PreviewSheet(data::Connection& connection, const QList<ItemRow>& rows, const QList<Concept>& concepts,
                    double rate, bool foreignOrder, int valueDecimals, int foreignDecimals);
-// The sheet's voucher, its date and its supplier, read from the voucher's
-// header (the one being prepared is written before its lines).
+// The sheet's voucher, its date and its supplier (code and name). A voucher
+// already written reads them from its header. One still being typed (its
+// lines are being chosen, its header not saved yet) takes the date and the
+// supplier typed, and its number only when its source numbers by hand: a
+// counter gives the number when the header is saved, so until then the
+// sheet names the source and prefix alone (numbered false).
 void NameVoucher(data::Connection& connection, Sheet& sheet, const QString& source, const QString& prefix,
-                 const QString& number);
+                 const QString& number, const QDate& typedDate = {}, const QString& typedSupplier = {});
 // The sheet of a written liquidation, from the voucher's item lines (the
 // units received) and its TBLCPLHI rows with their rate: what was posted.
 // Empty when the voucher is no liquidation (its order is not in the

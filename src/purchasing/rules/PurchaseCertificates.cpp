@@ -63,10 +63,25 @@ std::optional<Certificate> IcaCertificate(data::Connection& year, data::Connecti
         return std::nullopt;
     }
     Certificate certificate;
-    if (!party)
+    if (!party) {
+        certificate.missing = kNoThirdParties;
         return certificate;
+    }
     certificate.nit = party->nit;
     certificate.name = party->name;
+    const QString account = icaAccount.trimmed();
+    if (account.isEmpty()) {
+        certificate.missing = kNoIcaAccount;
+        return certificate;
+    }
+    bool listed = false;
+    store.executeRows(QStringLiteral("SELECT 1 FROM TBLRETEF WHERE CDGOCTA = ?"), {account},
+                      [&](const QSqlQuery&) { listed = true; });
+    if (!listed) {
+        certificate.missing = QString::fromUtf8("La cuenta de retención de ICA ") + account +
+                              QString::fromUtf8(" no está entre las cuentas de los certificados de retención");
+        return certificate;
+    }
     store.executeRows(QStringLiteral("SELECT DESCACT, PORCICA FROM TBLACTEC WHERE CDGOACT = ?"), {party->activity},
                       [&](const QSqlQuery& q) {
                           certificate.activityName = q.value(0).toString().trimmed();
@@ -78,14 +93,18 @@ std::optional<Certificate> IcaCertificate(data::Connection& year, data::Connecti
                                      "WHERE H.FECHMVK BETWEEN ? AND ? "
                                      "AND H.CDGOCTA IN (SELECT CDGOCTA FROM TBLRETEF WHERE CDGOCTA = ?) "
                                      "AND H.NITBMVK = ?"),
-                      {request.from, request.to, icaAccount.trimmed(), party->nit},
+                      {request.from, request.to, account, party->nit},
                       [&](const QSqlQuery& q) { sum = q.value(0).toDouble(); });
-    if (std::abs(sum) < 0.005)
+    if (std::abs(sum) < 0.005) {
+        certificate.missing = QStringLiteral("El tercero ") + party->nit +
+                              QString::fromUtf8(" no tiene retención de ICA en la cuenta ") + account +
+                              QString::fromUtf8(" en el período");
         return certificate;
+    }
     certificate.printed = true;
 
     QString conceptCode;
-    store.executeRows(QStringLiteral("SELECT CDGORET FROM TBLRETEF WHERE CDGOCTA = ?"), {icaAccount.trimmed()},
+    store.executeRows(QStringLiteral("SELECT CDGORET FROM TBLRETEF WHERE CDGOCTA = ?"), {account},
                       [&](const QSqlQuery& q) { conceptCode = q.value(0).toString().trimmed(); });
     QString conceptName = conceptCode;
     if (global && !conceptCode.isEmpty())
@@ -93,8 +112,15 @@ std::optional<Certificate> IcaCertificate(data::Connection& year, data::Connecti
                                      [&](const QSqlQuery& q) { conceptName = q.value(0).toString().trimmed(); });
 
     if (certificate.activityRate == 0) {
-        certificate.warnings << QString::fromUtf8("La actividad económica ") + party->activity +
-                                    QString::fromUtf8(" no tiene porcentaje de ICA: su retención no se certifica");
+        // The base is derived back from the activity's rate: without one
+        // there is no line, and the user is told which of the two is missing.
+        certificate.warnings << (party->activity.isEmpty()
+                                     ? QStringLiteral("El tercero ") + party->nit +
+                                           QString::fromUtf8(" no tiene actividad económica: su retención no se "
+                                                             "certifica")
+                                     : QString::fromUtf8("La actividad económica ") + party->activity +
+                                           QString::fromUtf8(" no tiene porcentaje de ICA: su retención no se "
+                                                             "certifica"));
         return certificate;
     }
     add(certificate, conceptName, std::abs(sum / certificate.activityRate * 100), std::abs(sum));
@@ -112,8 +138,10 @@ std::optional<Certificate> VatCertificate(data::Connection& year, const Request&
         return std::nullopt;
     }
     Certificate certificate;
-    if (!party)
+    if (!party) {
+        certificate.missing = kNoThirdParties;
         return certificate;
+    }
     certificate.nit = party->nit;
     certificate.name = party->name;
 
@@ -142,8 +170,12 @@ std::optional<Certificate> VatCertificate(data::Connection& year, const Request&
     }
     int movements = 0;
     store.executeRows(sql, values, [&](const QSqlQuery& q) { movements = q.value(0).toInt(); });
-    if (movements == 0)
+    if (movements == 0) {
+        certificate.missing = QStringLiteral("El tercero ") + party->nit +
+                              (codes.isEmpty() ? QString::fromUtf8(" no tiene movimientos en el período")
+                                               : QString::fromUtf8(" no tiene retención de IVA en el período"));
         return certificate;
+    }
     certificate.printed = true;
 
     for (const Code& code : codes) {

@@ -18,6 +18,9 @@ namespace zav::PurchaseCertificates {
 inline const QString kIcaTitle = QStringLiteral("CERTIFICADO DEL IMPUESTO DE IND, COMERCIO Y AVISOS RETENIDO");
 inline const QString kVatTitle = QStringLiteral("CERTIFICADO DEL IMPUESTO A LAS VENTAS RETENIDO");
 inline const QString kUnknownThirdParty = QStringLiteral("Tercero no existe");
+inline const QString kNoThirdParties = QStringLiteral("No hay terceros a quienes certificar");
+inline const QString kNoIcaAccount =
+    QString::fromUtf8("Falta la cuenta de retención de ICA en los parámetros de compras");
 
 struct Line
 {
@@ -37,6 +40,8 @@ struct Certificate
     double totalBase = 0, totalWithheld = 0;
     // A concept left out because its rate is 0, one text each.
     QStringList warnings;
+    // Why nothing prints, when nothing does: what the certificate lacks.
+    QString missing;
     // The whole pesos of the amount withheld, in words.
     QString amountInWords() const;
 };
@@ -49,7 +54,9 @@ struct Request
 
 // The ICA certificate: the third party's movements on icaAccount (the ICA
 // withholding account of the purchasing parameters, which has to be listed
-// among the withholding accounts) at its activity's rate. The concept is the
+// among the withholding accounts) at its activity's rate. An account not
+// given or not listed, or a third party without movements on it, leaves
+// the certificate empty with what it lacks in missing. The concept is the
 // withholding concept the account certifies: its description from the
 // installation's concepts when global is given and knows it.
 // nullopt with kUnknownThirdParty in *error when the typed third party is
@@ -58,7 +65,8 @@ std::optional<Certificate> IcaCertificate(data::Connection& year, data::Connecti
                                           const QString& icaAccount, QString* error = nullptr);
 
 // The VAT certificate: one line per VAT code of TBLPAIVA with movements of
-// the third party on its VAT account.
+// the third party on its VAT account; without any, empty with what it lacks
+// in missing.
 std::optional<Certificate> VatCertificate(data::Connection& year, const Request& request, QString* error = nullptr);
 
 } // namespace zav::PurchaseCertificates

@@ -56,7 +56,7 @@ QString rangeCondition(const CodeRange& range, const QString& field, QVariantLis
 // The line columns every order report reads, in this order.
 const QString kLineColumns = QStringLiteral(
     "I.CDGOINV, I.DESCMIN, I.REFEMIN, I.CAOPDMIN, C.NUMEOCP, C.FECHOCP, C.NORDPRV, C.FORDPRV, D.CAPDOCP, D.CADSOCP, "
-    "D.VUNIOCP, ");
+    "D.VUNIOCP, D.PODSOCP, ");
 
 OrderLine lineOf(const QSqlQuery& q, bool mark, const QDate& today)
 {
@@ -72,7 +72,8 @@ OrderLine lineOf(const QSqlQuery& q, bool mark, const QDate& today)
     l.ordered = q.value(8).toDouble();
     l.received = q.value(9).toDouble();
     l.unitPrice = q.value(10).toDouble();
-    l.due = date(q, 11);
+    l.discountPercent = q.value(11).toDouble();
+    l.due = date(q, 12);
     l.late = mark && l.due.isValid() && l.due < today;
     return l;
 }

@@ -39,10 +39,13 @@ struct OrderLine
     QString confirmation;
     QDate confirmationDate;
     double ordered = 0, received = 0, unitPrice = 0;
+    double discountPercent = 0; // PODSOCP
     QDate due;         // the line's expected arrival (the order's, for the overdue by supplier)
     bool late = false; // the "*" mark: pending reports only, due before the day
     double requested = 0;
-    double pendingValue() const { return (ordered - received) * unitPrice; }
+    // What the order still owes at its net price, as the order keeps it in
+    // its balance: the line's discount comes off the unit value.
+    double pendingValue() const { return (ordered - received) * unitPrice * (1.0 - discountPercent / 100.0); }
     double stock = 0;
 };
 

@@ -415,9 +415,12 @@ RuleMessages DeleteReturnLine(StockDocument& document, data::Table& headers, con
     return document.UpdateItemPriceLists(stored.line.stock.item, stored.line.stock.account, item.globalCost, context);
 }
 
-QString CostDifferencePiece(const QString& item, double difference)
+QString CostDifferencePiece(const QString& item, double difference, const MoneyText& money, int decimals)
 {
-    return QStringLiteral("el item ") + item.trimmed() + QStringLiteral(" por ") + QString::number(difference, 'g', 15);
+    // The note is read beside the other amounts of the document: its
+    // amount in the same money format, not as a bare floating number.
+    return QStringLiteral("el item ") + item.trimmed() + QStringLiteral(" por ") +
+           (money ? money(difference) : QString::number(difference, 'f', decimals));
 }
 
 QString CostDifferenceNote(const QStringList& pieces)
@@ -435,7 +438,7 @@ QString HeaderNote(const data::Dataset& headers)
 
 InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& posting, data::Table& headers,
                                  const QList<ChosenLine>& chosen, const ParametrosOrdc& parameters,
-                                 const ReturnParty& party, const PostingContext& context)
+                                 const ReturnParty& party, const PostingContext& context, const MoneyText& money)
 {
     data::Connection& connection = *document.connection();
     InsertOutcome outcome;
@@ -493,7 +496,7 @@ InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& postin
             outcome.atCost += cost * c.quantity;
             const double difference = RoundToDecimals(cost * c.quantity - l.stock.credit, context.valueDecimals);
             if (difference != 0)
-                pieces << CostDifferencePiece(l.stock.item, difference);
+                pieces << CostDifferencePiece(l.stock.item, difference, money, context.valueDecimals);
         }
         // The VAT of the goods back to the supplier, credited by account.
         if (outcome.taxes.vatTotal > 0) {

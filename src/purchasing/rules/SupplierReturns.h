@@ -25,6 +25,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace zav {
 
 class VoucherPosting;
@@ -198,18 +200,23 @@ struct InsertOutcome
 };
 // "Diferencia en " and the pieces, whole.
 QString CostDifferenceNote(const QStringList& pieces);
-// The piece of one line: "el item " + item + " por " + difference.
-QString CostDifferencePiece(const QString& item, double difference);
+// An amount as the company shows money (its mask is the window's to apply).
+using MoneyText = std::function<QString(double)>;
+// The piece of one line: "el item " + item + " por " + the difference as
+// money; without a money text, at the given decimals.
+QString CostDifferencePiece(const QString& item, double difference, const MoneyText& money, int decimals);
 // The note of the header's current row: the whole one, else what BENODCT
 // holds.
 QString HeaderNote(const data::Dataset& headers);
 // The chosen lines with a quantity as return lines of the header's return,
 // their VAT credits and withholding debits and the header's note, as one
 // unit; a refusal (a quantity above what its receipt line still offers,
-// read again under its lock) or any failure leaves nothing written.
+// read again under its lock) or any failure leaves nothing written. The
+// note's amounts are written with money.
 InsertOutcome InsertFromReceipts(StockDocument& document, VoucherPosting& posting, data::Table& headers,
                                  const QList<ChosenLine>& chosen, const ParametrosOrdc& parameters,
-                                 const ReturnParty& party, const PostingContext& context);
+                                 const ReturnParty& party, const PostingContext& context,
+                                 const MoneyText& money = {});
 
 // The supplier's purchase statistics (CMPMMPR, CMP3MPR and the month's
 // CMPmm of its purchase history) lowered by amount once the return is

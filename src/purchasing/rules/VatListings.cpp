@@ -172,7 +172,11 @@ PurchasesListing PurchasesVat(data::Connection& year, const QDate& from, const Q
         return it == rowOf.constEnd() ? nullptr : &listing.documents[*it];
     };
 
-    // The purchase value of each voucher header.
+    // The purchase value of each voucher header: the goods of its item
+    // lines, debited by a receipt and credited by a return. Lines without
+    // item (VAT, withholdings, the payable) are no purchase on either side:
+    // the ICA a return gives back is not netted into its value, as the ICA
+    // a receipt withholds is not into a receipt's.
     store.executeRows(QStringLiteral("SELECT FNTEDCT, PREFDCT, CBTEDCT, SUDBDCT, SUCRDCT, OTDBDCT, OTCRDCT "
                                      "FROM TBLKONDC H WHERE EXISTS (SELECT 1 FROM ") +
                           w +
@@ -182,8 +186,7 @@ PurchasesListing PurchasesVat(data::Connection& year, const QDate& from, const Q
                           if (DocumentRow* row = rowFor(q)) {
                               const double debits = q.value(3).toDouble(), credits = q.value(4).toDouble();
                               const double otherDebits = q.value(5).toDouble(), otherCredits = q.value(6).toDouble();
-                              row->purchase =
-                                  row->isReturn ? -(credits - otherCredits - otherDebits) : debits - otherDebits;
+                              row->purchase = row->isReturn ? -(credits - otherCredits) : debits - otherDebits;
                           }
                       });
     // A receipt's VAT and discounts: its stock lines' debits at their rates.

@@ -1,7 +1,11 @@
 #include "frame/forms/TfmOLM.h"
+#include "support/KeyTyping.h"
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +19,7 @@
 namespace tfm_olm_test {
 
 using zav::TfmOLM;
+using zav::test::KeyTyping;
 
 namespace {
 
@@ -135,6 +140,54 @@ TEST(TfmOLM, ADialogTheFormOpenedKeepsItsOwnKeys)
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// A dialog a document window opened stands over the main window's MDI area
+// (it is the window's own child): Ctrl+Tab typed in it must not switch the
+// document windows behind it, which would put the keyboard in a window the
+// dialog blocks (where F4 opened the same dialog again over the first).
+TEST(TfmOLM, CtrlTabInADialogOverADocumentWindowLeavesTheWindowsBehindIt)
+{
+    for (const int windows : {1, 2}) {
+        SCOPED_TRACE(windows);
+        QMainWindow main;
+        auto* area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.resize(800, 600);
+        QList<TfmOLM*> forms;
+        QLineEdit* edit = nullptr;
+        for (int i = 0; i < windows; ++i) {
+            forms << new TfmOLM;
+            edit = new QLineEdit(forms.last());
+            edit->setObjectName(QStringLiteral("edtVentana%1").arg(i + 1));
+            (new QVBoxLayout(forms.last()))->addWidget(edit);
+            area->addSubWindow(forms.last())->show();
+        }
+        main.show();
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(forms.last()->parentWidget()));
+        edit->setFocus();
+        KeyTyping::expectFocus(edit, QStringLiteral("before the dialog"));
+
+        QDialog dialog(forms.last());
+        auto* asked = new QLineEdit(&dialog);
+        asked->setObjectName(QStringLiteral("edtDialogo"));
+        (new QVBoxLayout(&dialog))->addWidget(asked);
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<QDialog>(), [&] {
+            for (const Qt::KeyboardModifiers modifiers :
+                 {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+                KeyTyping::press(Qt::Key_Tab, modifiers);
+                QApplication::processEvents();
+                EXPECT_EQ(KeyTyping::focusName(), "edtDialogo");
+                EXPECT_EQ(area->activeSubWindow()->widget(), forms.last());
+            }
+            KeyTyping::press(Qt::Key_Escape);
+        });
+        dialog.exec();
+        KeyTyping::expectFocus(edit, QStringLiteral("after the dialog closed"));
+        EXPECT_EQ(area->activeSubWindow()->widget(), forms.last());
+    }
 }
 
 }  // namespace tfm_olm_test

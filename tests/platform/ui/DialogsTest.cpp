@@ -112,6 +112,32 @@ TEST(DialogsKeys, EnterAnswersTheFirstButtonAndTheKeyboardComesBack)
     KeyTyping::expectFocus(w.edit, QStringLiteral("after the box closed"));
 }
 
+// A check that fails twice in a row asks two boxes one after the other, the
+// second before the window the first gave the keyboard back to is active
+// again: the second box is still that window's, and so is the keyboard
+// once it closes.
+TEST(DialogsKeys, TwoBoxesInARowGiveTheKeyboardBackToTheWindowThatAsked)
+{
+    AskingWindow w;
+    const struct
+    {
+        const char* text;
+        Qt::Key answer;
+    } boxes[] = {{"Cuenta no existe", Qt::Key_Return}, {"Debe digitar el código de la cuenta", Qt::Key_Escape}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.text);
+        QWidget* owner = nullptr;
+        KeyTyping::whenReady(KeyTyping::modalWithFocus<QMessageBox>(), [&] {
+            owner = QApplication::activeModalWidget()->parentWidget();
+            KeyTyping::press(box.answer);
+        });
+        Dialogs::error(QString::fromUtf8(box.text));
+        EXPECT_EQ(owner, &w.window);
+    }
+    KeyTyping::expectFocus(w.edit, QStringLiteral("after both boxes closed"));
+    EXPECT_EQ(QApplication::activeWindow(), &w.window);
+}
+
 // The boxes and prompts speak the program's language whatever translations
 // the machine has: "Nombre Del Reporte" is asked with "Aceptar" and
 // "Cancelar".

@@ -216,6 +216,63 @@ TEST_F(ReceiptAccountingWindowTest, TheOrdersLinesAreReceivedAllOrNone)
     EXPECT_EQ(form->tblDetalle->recordCount(), 3);
 }
 
+// "Contabilización" typed by keys: a refused account is not taken (the line
+// keeps the supplier's), the account and the detail show where they are
+// looked up, and a line typed to its last column is saved with the keyboard
+// still in the grid.
+TEST_F(ReceiptAccountingWindowTest, TheAccountingDialogTakesNoRefusedAccountAndShowsItsLookUps)
+{
+    TfmEntradaOrdc* form = open();
+    ASSERT_NE(form, nullptr);
+    startReceipt(form);
+    receiveFourUnits(form);
+    dialogs.clear();
+    KeyTyping::whenReady(KeyTyping::modalWithFocus<TfmGenFact>(), [this, form] {
+        TfmGenFact* dialog = form->FGenFact;
+        ui::DBGrid* grid = dialog->dbgDetalle;
+        grid->setFocus();
+        KeyTyping::press(Qt::Key_Insert);
+        data::Field* account = form->tblDescuento->fieldByName(QStringLiteral("CDGOCTA"));
+        EXPECT_EQ(account->asString(), QStringLiteral("220505"));
+        EXPECT_TRUE(grid->cellButtonShown(0)) << "the account is looked up";
+        // An inventory account is refused and not taken.
+        KeyTyping::type(QStringLiteral("143501"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("No Puede Afectar una Cuenta de Inventarios")});
+        EXPECT_EQ(account->asString(), QStringLiteral("220505"));
+        dialogs.clear();
+        // The supplier's account typed over it: its detail is the open
+        // document picked, and the cell shows its look-up.
+        KeyTyping::type(QStringLiteral("220505"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+        ASSERT_EQ(grid->selectedIndex(), 1);
+        EXPECT_TRUE(grid->column(1).readOnly);
+        EXPECT_TRUE(grid->cellButtonShown(1)) << "the payable's detail is looked up";
+        // The cash account instead, typed to its last column: the line is
+        // saved and the keyboard stays in the grid.
+        KeyTyping::press(Qt::Key_Escape);
+        ASSERT_EQ(form->tblDescuento->state(), data::DatasetState::Browse) << told();
+        KeyTyping::press(Qt::Key_Insert);
+        KeyTyping::type(QStringLiteral("110505"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("PAGO CONTADO"));
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::press(Qt::Key_Return);
+        KeyTyping::type(QStringLiteral("1271"));
+        KeyTyping::press(Qt::Key_Return);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << told();
+        EXPECT_EQ(form->tblDescuento->state(), data::DatasetState::Browse);
+        KeyTyping::expectFocus(grid, QStringLiteral("after the line's last column"));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->lblSaldo->text(), QStringLiteral("0,00"));
+        QTest::mouseClick(dialog->tbtSalir, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->bbtFactProv, Qt::LeftButton);
+    EXPECT_FALSE(form->documentOpen()) << told();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBLKONTR WHERE CDGOCTA = '143501' AND CDGOINT = ''")), 0);
+}
+
 TEST_F(ReceiptAccountingWindowTest, ConceptLinesRefusedBeforeTheFirstLineAndWithoutTheCodesTheirAccountNeeds)
 {
     TfmEntradaOrdc* form = open();

@@ -12,6 +12,7 @@
 #include "platform/data/Table.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBMemo.h"
 #include "platform/ui/DBGrid.h"
 #include "purchasing/documents/GoodsReceiptFixture.h"
 #include "purchasing/documents/TfmGenFact.h"
@@ -131,10 +132,14 @@ TEST_F(SupplierReturnWindowTest, AReturnFromAnOrderTypedThroughItsDetailIsSavedW
                                  "k.CDGOCTA = h.CDGOCTA")),
               "0");
     EXPECT_EQ(row(QStringLiteral("SELECT ISATOCP, SALDOU, CADSOCP FROM TBLOCPIT")), "2|3|7");
-    // The cost difference whole, with its amount.
-    EXPECT_EQ(row(QStringLiteral("SELECT NPEDMVI, NOTADCT FROM TBLKONDC")), "100012|Diferencia en el item LOCAL por 30");
+    // The cost difference whole, its amount in the money format, on the
+    // window and in "Observaciones" alike (longer than the header's short
+    // note).
+    const QString note = QStringLiteral("Diferencia en el item LOCAL por 30,00");
+    EXPECT_EQ(row(QStringLiteral("SELECT NPEDMVI, NOTADCT FROM TBLKONDC")), "100012|" + note.toStdString());
     EXPECT_TRUE(form->lblNotaTexto->isVisible());
-    EXPECT_EQ(form->lblNotaTexto->text(), QStringLiteral("Diferencia en el item LOCAL por 30"));
+    EXPECT_EQ(form->lblNotaTexto->text(), note);
+    EXPECT_EQ(form->dbmObservaciones->toPlainText(), note);
     EXPECT_EQ(form->tblDetalle->fieldByName(QStringLiteral("Valor"))->asFloat(), -270);
     // The additional concepts show the VAT line, not the returned item.
     ASSERT_EQ(form->tblDescuento->recordCount(), 1);

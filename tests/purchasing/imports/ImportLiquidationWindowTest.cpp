@@ -131,7 +131,17 @@ TEST_F(ImportLiquidationWindowTest, ALiquidationTypedFromItsRateAndConceptsLoads
         auto* text = sheet->findChild<QToolButton*>(QStringLiteral("Sbt_PrintText"));
         ASSERT_NE(text, nullptr);
         EXPECT_FALSE(text->isVisibleTo(sheet));
-        EXPECT_TRUE(pageTexts(sheet->pages()).contains(QStringLiteral("CARGOS Y GASTOS PRORRATEADOS")));
+        // Which liquidation, as typed: its header is not saved yet, so the
+        // counter has given it no number (the "1" typed is its series).
+        const QStringList texts = pageTexts(sheet->pages());
+        const QString which = texts.filter(QString::fromUtf8("Liquidación E1-03")).value(0);
+        EXPECT_TRUE(which.startsWith(QString::fromUtf8("Liquidación E1-03 (se numera al grabar)"))) << which.toStdString();
+        EXPECT_TRUE(which.contains(QStringLiteral("Fecha: ") +
+                                   form->tblMaestro->fieldByName(QStringLiteral("FECHDCT"))->asDate().toString(
+                                       QStringLiteral("dd/MM/yyyy"))))
+            << which.toStdString();
+        EXPECT_TRUE(which.contains(QStringLiteral("Proveedor: P1 PROVEEDOR UNO"))) << which.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("CARGOS Y GASTOS PRORRATEADOS")));
         sheet->close();
         QTest::mouseClick(form->FItemsOrden->bbtOk, Qt::LeftButton);
     });
@@ -226,6 +236,16 @@ TEST_F(ImportLiquidationWindowTest, TheReprintShowsThePostedLiquidationAndANorma
     EXPECT_TRUE(which.contains(QStringLiteral("Fecha: 10/03/2024"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(which.contains(QStringLiteral("Proveedor: P1 PROVEEDOR UNO"))) << which.toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("CARGOS Y GASTOS PRORRATEADOS")));
+    // The items' heads stand over the items alone, the charges under heads
+    // of their own; the items' totals are the last of the items' rows.
+    EXPECT_EQ(texts.count(QString::fromUtf8("Código")), 1) << texts.join(u'|').toStdString();
+    for (const char* head : {"COD", "VALOR US$", "VALOR $", "TOTAL"})
+        EXPECT_EQ(texts.count(QString::fromLatin1(head)), 1) << head;
+    const auto at = [&](const QString& text) { return texts.indexOf(text); };
+    EXPECT_LT(at(QString::fromUtf8("TOTAL MERCANCÍA")), at(QStringLiteral("CARGOS Y GASTOS PRORRATEADOS")));
+    EXPECT_LT(at(QStringLiteral("CARGOS Y GASTOS PRORRATEADOS")), at(QStringLiteral("COD")));
+    // 64 of charges on the 180 of the goods, in the program's decimals.
+    EXPECT_TRUE(texts.contains(QStringLiteral("35,5556"))) << texts.join(u'|').toStdString();
     ASSERT_TRUE(form->tblMaestro->locate(QStringLiteral("CBTEDCT"), {QStringLiteral("000008")}));
     dialogs.clear();
     dialogs.reply(2);

@@ -1,7 +1,8 @@
 // The ICA and VAT withholding certificates as printed for supplier
 // 800111222 in March 2024: their text twins with the agent, the lines, the
-// amount in words and a clause of two lines; an unknown third party told;
-// a second run bringing the open preview forward.
+// amount in words and a clause of two lines; an unknown third party told,
+// and an empty certificate with what it lacks; a second run bringing the
+// open preview forward.
 #include "frame/prints/TfrmPreview.h"
 #include "purchasing/documents/GoodsReceiptFixture.h"
 #include "purchasing/reports/TrptCertiRetenido.h"
@@ -68,6 +69,28 @@ TEST_F(CertificateReportsTest, AnUnknownThirdPartyIsToldAndNothingPrints)
                                                 kIssued),
               nullptr);
     EXPECT_TRUE(dialogs.shown(PurchaseCertificates::kUnknownThirdParty));
+    EXPECT_TRUE(TfrmPreview::openPreviews().isEmpty());
+}
+
+TEST_F(CertificateReportsTest, AnEmptyCertificateTellsWhatItLacksAndNothingPrints)
+{
+    insert("TBLKONTC", {"NITBTCR", "BENETCR", "CDGOACT"}, {{"900777888", "SIN RETENCIONES", "A01"}});
+    const struct
+    {
+        TrptCertiRetenido::Tax tax;
+        const char* told;
+    } cases[] = {
+        {TrptCertiRetenido::Tax::Ica, "El tercero 900777888 no tiene retención de ICA en la cuenta 23680101 en el "
+                                      "período"},
+        {TrptCertiRetenido::Tax::Vat, "El tercero 900777888 no tiene retención de IVA en el período"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        dialogs.clear();
+        EXPECT_EQ(TrptCertiRetenido::RunCertificate(c.tax, QStringLiteral("900777888"), kFrom, kTo, kClause, kIssued),
+                  nullptr);
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.told)});
+    }
     EXPECT_TRUE(TfrmPreview::openPreviews().isEmpty());
 }
 

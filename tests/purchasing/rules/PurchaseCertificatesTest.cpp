@@ -130,6 +130,40 @@ TEST_F(PurchaseCertificatesTest, ARateOfZeroLeavesItsLineOutWithAMessage)
                                             "se certifica")});
 }
 
+TEST_F(PurchaseCertificatesTest, AnEmptyCertificateSaysWhatItLacks)
+{
+    const struct
+    {
+        const char* what;
+        std::optional<Certificate> certificate;
+        const char* missing;
+    } cases[] = {
+        {"sin cuenta", IcaCertificate(ts.connection(), nullptr, request("800"), QString()),
+         "Falta la cuenta de retención de ICA en los parámetros de compras"},
+        {"cuenta fuera de los certificados", IcaCertificate(ts.connection(), nullptr, request("800"), "23689999"),
+         "La cuenta de retención de ICA 23689999 no está entre las cuentas de los certificados de retención"},
+        {"ICA sin movimientos", ica("700"), "El tercero 700 no tiene retención de ICA en la cuenta 23680101 en el período"},
+        {"IVA sin movimientos", VatCertificate(ts.connection(), request("700")),
+         "El tercero 700 no tiene retención de IVA en el período"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.certificate);
+        EXPECT_FALSE(c.certificate->printed);
+        EXPECT_EQ(c.certificate->missing, QString::fromUtf8(c.missing));
+    }
+    // Withheld from a third party without an economic activity: told, and
+    // no line (its base comes from the activity's rate).
+    ts.insertRows(QStringLiteral("TBLKONTC"), {"NITBTCR", "BENETCR", "CDGOACT"}, {{"600", "SIN ACTIVIDAD", ""}});
+    ts.insertRows(QStringLiteral("TBLKONTR"), {"CDGOCTA", "NITBMVK", "FECHMVK", "VRDBMVK", "VRCRMVK"},
+                  {{kIca, "600", QDate(2024, 3, 3), 0.0, 30.0}});
+    const std::optional<Certificate> bare = ica("600");
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->lines.isEmpty());
+    EXPECT_EQ(bare->warnings, QStringList{QString::fromUtf8("El tercero 600 no tiene actividad económica: su retención "
+                                                            "no se certifica")});
+}
+
 TEST_F(PurchaseCertificatesTest, VatCertifiesEachCodeWithItsTotals)
 {
     const std::optional<Certificate> c = VatCertificate(ts.connection(), request("800"));

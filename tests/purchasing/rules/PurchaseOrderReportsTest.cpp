@@ -1,7 +1,8 @@
 // The figures of the purchase-order reports on a small year, session month
 // March, "today" 10 April 2024: pending and overdue lines by supplier and by
 // group item (a line due today carries no mark; received and over-received
-// lines never show), stock from the month after the session's or from the
+// lines never show; the pending value is net of the line's discount), stock
+// from the month after the session's or from the
 // year-end balance, a supplier code holding a quote selecting exactly its
 // rows, and each supplier's items with their average cost and sales.
 #include "purchasing/rules/PurchaseOrderReports.h"
@@ -40,11 +41,11 @@ protected:
                       {{"000100", "P'1", QDate(2024, 3, 1), QDate(2024, 4, 9)},
                        {"000101", "P2", QDate(2024, 3, 2), QDate(2024, 4, 20)}});
         ts.insertRows(QStringLiteral("TBLOCPIT"),
-                      {"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "CADSOCP", "VUNIOCP", "FLLEOCP"},
-                      {{"000100", "P'1", "A1", "1", 10.0, 4.0, 2.5, kToday},
-                       {"000100", "P'1", "B2", "2", 5.0, 5.0, 1.0, QDate(2024, 4, 1)},
-                       {"000101", "P2", "B2", "1", 8.0, 0.0, 3.0, QDate(2024, 4, 7)},
-                       {"000101", "P2", "A1", "2", 3.0, 5.0, 1.0, QDate(2024, 4, 1)}});
+                      {"NUMEOCP", "CDGOPRV", "CDGOINV", "SEQUOCP", "CAPDOCP", "CADSOCP", "VUNIOCP", "PODSOCP", "FLLEOCP"},
+                      {{"000100", "P'1", "A1", "1", 10.0, 4.0, 2.5, 0.0, kToday},
+                       {"000100", "P'1", "B2", "2", 5.0, 5.0, 1.0, 0.0, QDate(2024, 4, 1)},
+                       {"000101", "P2", "B2", "1", 8.0, 0.0, 3.0, 10.0, QDate(2024, 4, 7)},
+                       {"000101", "P2", "A1", "2", 3.0, 5.0, 1.0, 0.0, QDate(2024, 4, 1)}});
         ts.insertRows(QStringLiteral("TBLINVHB"), {"CDGOINV", "BDGAMIN", "SANU04", "SANV04", "SALDOU"},
                       {{"A1", "01", 7.0, 70.0, 9.0}, {"A1", "02", 1.0, 14.0, 0.0}, {"B2", "01", 2.0, 8.0, 5.0}});
         ts.insertRows(QStringLiteral("TBLINVHI"), {"CDGOINV", "CDGOCTA", "VUCS03", "UNDVEN03", "UNDVEN"},
@@ -75,8 +76,9 @@ TEST_F(PurchaseOrderReportsTest, PendingAndOverdueLinesBySupplier)
         CodeRange range;
         const char* expected;
     } cases[] = {
-        // A line due today carries no mark; received lines never show.
-        {false, {}, "P'1: 000100 A1 10- 15 8 / P2: 000101 B2 07* 24 2"},
+        // A line due today carries no mark; received lines never show; 8 x 3
+        // less 10 % is pending 21,6.
+        {false, {}, "P'1: 000100 A1 10- 15 8 / P2: 000101 B2 07* 21.6 2"},
         // The order's expected arrival decides, and is the line's date.
         {true, {}, "P'1: 000100 A1 09- 15 8"},
         // A code holding a quote selects exactly its rows.
@@ -99,11 +101,11 @@ TEST_F(PurchaseOrderReportsTest, PendingAndOverdueLinesByGroupItemWithTheirAnces
     EXPECT_EQ(pending[0].code, QStringLiteral("G1"));
     EXPECT_EQ(pending[0].ancestorCode[0] + u'/' + pending[0].ancestorName[0], QStringLiteral("G0/FERRETERIA"));
     EXPECT_TRUE(pending[0].ancestorCode[1].isEmpty());
-    EXPECT_EQ(shown(pending[0].lines), QStringLiteral("000100 A1 10- 15 8 | 000101 B2 07* 24 2"));
+    EXPECT_EQ(shown(pending[0].lines), QStringLiteral("000100 A1 10- 15 8 | 000101 B2 07* 21.6 2"));
     // Overdue by item: the line's own date before today.
     const QList<GroupOrders> overdue = OrdersByItem(ts.connection(), {true, "G1", "G1"}, true, kToday, "03");
     ASSERT_EQ(overdue.size(), 1);
-    EXPECT_EQ(shown(overdue[0].lines), QStringLiteral("000101 B2 07- 24 2"));
+    EXPECT_EQ(shown(overdue[0].lines), QStringLiteral("000101 B2 07- 21.6 2"));
     EXPECT_TRUE(OrdersByItem(ts.connection(), {true, "G9", "G9"}, false, kToday, "03").isEmpty());
 }
 

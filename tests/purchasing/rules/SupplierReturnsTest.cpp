@@ -146,12 +146,13 @@ protected:
         return {};
     }
 
-    InsertOutcome insert(const QList<ChosenLine>& chosen, const ParametrosOrdc& p = parameters())
+    InsertOutcome insert(const QList<ChosenLine>& chosen, const ParametrosOrdc& p = parameters(),
+                         const MoneyText& money = {})
     {
         return InsertFromReceipts(*document, *posting, *headers, chosen, p,
                                   {QStringLiteral("P1"), QStringLiteral("800111222"), QStringLiteral("PROVEEDOR UNO"),
                                    QStringLiteral("12345678")},
-                                  context);
+                                  context, money);
     }
 
     QString value(const QString& sql, const QVariantList& values = {})
@@ -287,7 +288,9 @@ TEST_P(InsertFromReceiptsTest, WritesTheLineTheMarkTheNoteAndTheVat)
                                    "CDGOINT = ? AND NUCJMVK = ?"),
                     {QString::fromLatin1(c.receipt), QString::fromLatin1(c.item), QString::fromLatin1(c.sequence)}),
               QString::number(c.returnedAfter));
-    EXPECT_EQ(value(QStringLiteral("SELECT BENODCT FROM TBLKONDC")), QString::fromLatin1(c.note));
+    // Whole, and as far as the header's short note holds it.
+    EXPECT_EQ(value(QStringLiteral("SELECT NOTADCT, BENODCT FROM TBLKONDC")),
+              QString::fromLatin1(c.note) + u'|' + QString::fromLatin1(c.note).left(32));
     EXPECT_EQ(out.note, QString::fromLatin1(c.note));
     EXPECT_EQ(value(QStringLiteral("SELECT CDGOCTA, VRCRMVK FROM TBLKONTR WHERE CDGOINT = '' AND VRCRMVK > 0")),
               QString::fromLatin1(c.vatLine));
@@ -298,11 +301,11 @@ TEST_P(InsertFromReceiptsTest, WritesTheLineTheMarkTheNoteAndTheVat)
 
 const InsertCase kInsertCases[] = {
     {"ThreeOfTheSixLeftAtNinetyAgainstACostOfAHundred", "000001", "A1", "1", 3.0, 270.0, 7.0,
-     "Diferencia en el item A1 por 30", "24081901|51.3"},
+     "Diferencia en el item A1 por 30.00", "24081901|51.3"},
     {"TheItemsVatCodeTakesItsReturnAccount", "000001", "B2", "2", 3.0, 270.0, 7.0,
-     "Diferencia en el item B2 por 30", "24081902|51.3"},
+     "Diferencia en el item B2 por 30.00", "24081902|51.3"},
     {"ADifferenceBelowOneWritesNoNote", "000002", "B2", "2", 1.0, 99.5, 1.0, "", ""},
-    {"ALineWithoutVatWritesNoVatLine", "000002", "A1", "3", 5.0, 450.0, 5.0, "Diferencia en el item A1 por 50", ""},
+    {"ALineWithoutVatWritesNoVatLine", "000002", "A1", "3", 5.0, 450.0, 5.0, "Diferencia en el item A1 por 50.00", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InsertFromReceiptsTest, ::testing::ValuesIn(kInsertCases),
@@ -542,9 +545,12 @@ TEST_F(SupplierReturnsTest, AReturnWithoutOrderPostsTheTypedLineAndBalancesWithI
 TEST_F(SupplierReturnsTest, TheNoteKeepsEveryItemWithItsAmountWhole)
 {
     // Two lines at 90 against an average cost of 100, and the goods of
-    // line 2 at 99.50 against 100.
-    insert({{returnable("000001", "A1", "1"), 3.0}, {returnable("000002", "B2", "2"), 2.0}});
-    const QString note = QStringLiteral("Diferencia en el item A1 por 30el item B2 por 1");
+    // line 2 at 99.50 against 100; the amounts as the window shows money.
+    insert({{returnable("000001", "A1", "1"), 3.0}, {returnable("000002", "B2", "2"), 2.0}}, parameters(),
+           [](double amount) -> QString {
+               return QStringLiteral("$") + QString::number(amount, 'f', 2).replace(u'.', u',');
+           });
+    const QString note = QStringLiteral("Diferencia en el item A1 por $30,00el item B2 por $1,00");
     EXPECT_EQ(value(QStringLiteral("SELECT NOTADCT, BENODCT FROM TBLKONDC")),
               note + QLatin1Char('|') + note.left(32));
     headers->refresh();

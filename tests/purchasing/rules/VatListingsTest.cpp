@@ -212,6 +212,30 @@ TEST_F(VatListingsTest, ADocumentIsListedUnderItsSupplierAndASharedVatAccountOnc
     EXPECT_EQ(accounts, (QStringList{"24080101", "24080102"}));
 }
 
+TEST_F(VatListingsTest, AReturnsPurchaseValueIsItsGoodsAsAReceiptsIs)
+{
+    // Both withheld ICA from the supplier: the receipt credits it, the
+    // return gives it back as a debit; neither is part of the goods' value.
+    ts.insertRows(QStringLiteral("TBLKONDC"),
+                  {"FNTEDCT", "PREFDCT", "CBTEDCT", "FECHDCT", "SUDBDCT", "SUCRDCT", "OTDBDCT", "OTCRDCT"},
+                  {{"EO", "01", "000005", QDate(2024, 3, 25), 595.0, 595.0, 95.0, 5.0},
+                   {"DP", "01", "000002", QDate(2024, 3, 26), 119.0, 119.0, 1.0, 19.0}});
+    insertLines(ts, {{"EO", "000005", QDate(2024, 3, 25), "14350101", "A1", "800", 500.0, 0.0, 19.0, 0.0, "11"},
+                     {"EO", "000005", QDate(2024, 3, 25), "24080101", "", "800", 95.0, 0.0, 0.0, 0.0, "11"},
+                     {"EO", "000005", QDate(2024, 3, 25), "23680501", "", "800", 0.0, 5.0, 0.0, 0.0, "11"},
+                     {"EO", "000005", QDate(2024, 3, 25), "22050501", "P1", "800", 0.0, 590.0, 0.0, 0.0, "11"},
+                     {"DP", "000002", QDate(2024, 3, 26), "14350101", "A1", "800", 0.0, 100.0, 19.0, 0.0, "47"},
+                     {"DP", "000002", QDate(2024, 3, 26), "24080102", "", "800", 0.0, 19.0, 0.0, 0.0, "14"},
+                     {"DP", "000002", QDate(2024, 3, 26), "23680501", "", "800", 1.0, 0.0, 0.0, 0.0, "14"},
+                     {"DP", "000002", QDate(2024, 3, 26), "22050501", "P1", "800", 118.0, 0.0, 0.0, 0.0, "14"}});
+    QStringList rows;
+    for (const DocumentRow& r : PurchasesVat(ts.connection(), kFrom, kTo).documents)
+        if (r.number == u"000005" || r.number == u"000002" && r.isReturn)
+            rows << r.invoice() + u' ' + QString::number(r.purchase) + u'/' + QString::number(r.vat) + u'/' +
+                        QString::number(r.total) + u'/' + QString::number(r.taxed);
+    EXPECT_EQ(rows, (QStringList{"DP-01-000002 -100/-19/-119/-100", "EO-01-000005 500/95/595/500"}));
+}
+
 TEST_F(VatListingsTest, ReturnItemLinesOfOrigin47CountInTheSummary)
 {
     ts.store()->executeUpdate(QStringLiteral("UPDATE TBLKONTR SET ORITMVK = ? WHERE CDGOCTA = ? AND FNTEMVK = ?"),

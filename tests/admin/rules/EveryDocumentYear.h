@@ -143,6 +143,14 @@ inline QString everyCompanyTable()
 using TableRows = std::map<QString, std::map<QString, QString>>;
 using Snapshot = std::map<QString, TableRows>;
 
+// One stored value of a snapshot, or "sin fila" when the row is missing.
+inline QString SnapshotCell(const Snapshot& snapshot, const char* table, const QString& key, const char* column)
+{
+    const TableRows& rows = snapshot.at(QString::fromLatin1(table));
+    const auto row = rows.find(key);
+    return row == rows.end() ? QStringLiteral("sin fila") : row->second.at(QString::fromLatin1(column));
+}
+
 // The tables compared, each with its key.
 struct ComparedTable
 {
@@ -201,6 +209,17 @@ inline bool closingBalanceColumn(const QString& table, const QString& column)
 class EveryDocumentYear : public StoreEngineTest
 {
 protected:
+    // A stock exit at the value given, its units checked against the stock.
+    static StockLineRules ExitRules()
+    {
+        StockLineRules rules;
+        rules.move = StockMove::Exit;
+        rules.averageCost = false;
+        rules.priceLists = false;
+        rules.checkIssue = true;
+        return rules;
+    }
+
     void SetUp() override
     {
         StoreEngineTest::SetUp();
@@ -1007,13 +1026,8 @@ protected:
         const Document d = newHeader(QStringLiteral("inventario"), QStringLiteral("SI"), dayIn(month));
         StockDocument stock(&ts->connection());
         StockLine l = stockLineOf(d, item, warehouse, false, std::min(out, units), at, QStringLiteral("15"));
-        StockLineRules rules;
-        rules.move = StockMove::Exit;
-        rules.averageCost = false;
-        rules.priceLists = false;
-        rules.checkIssue = true;
         auto headers = headerOf(d);
-        stock.SaveLine(*headers, l, rules, kOffset, contextFor(month));
+        stock.SaveLine(*headers, l, ExitRules(), kOffset, contextFor(month));
     }
     // A stock adjustment: units or value in or out.
     void stockAdjustment(int month)

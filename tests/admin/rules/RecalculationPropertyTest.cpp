@@ -124,9 +124,7 @@ TEST_P(RecalculationProperty, ADecemberOfPurchasesKeepsEveryFigureAndOneRunMends
     // return's other credits, the supplier's December purchases.
     const Snapshot live = snapshot();
     auto cell = [&](const char* table, const QString& key, const char* column) {
-        const TableRows& rows = live.at(QString::fromLatin1(table));
-        const auto row = rows.find(key);
-        return row == rows.end() ? QStringLiteral("sin fila") : row->second.at(QString::fromLatin1(column));
+        return SnapshotCell(live, table, key, column);
     };
     EXPECT_EQ(cell("TBLOCPIT", order + QStringLiteral("|L1|1"), "SALDOU"), QStringLiteral("60.0000"));
     EXPECT_EQ(cell("TBLOCPIT", automatic + QStringLiteral("|L1|0"), "SALDOU"), QStringLiteral("0.0000"));
@@ -175,15 +173,8 @@ TEST_P(RecalculationProperty, WholeOrdersADollarImportAReturnAndATransferBelowZe
                                      date);
         StockLine l = stockLineOf(d, QStringLiteral("L1"), QStringLiteral("01"), in, units, value,
                                   in ? QStringLiteral("13") : QStringLiteral("15"));
-        StockLineRules rules;
-        if (!in) {
-            rules.move = StockMove::Exit;
-            rules.averageCost = false;
-            rules.priceLists = false;
-            rules.checkIssue = true;
-        }
         auto headers = headerOf(d);
-        stock.SaveLine(*headers, l, rules, kOffset, contextFor(month));
+        stock.SaveLine(*headers, l, in ? StockLineRules{} : ExitRules(), kOffset, contextFor(month));
     };
     move(kJanuary, QDate(kYear, 1, 5), true, 10, 1000);
     move(kFebruary, QDate(kYear, 2, 3), false, 10, 1000);
@@ -231,9 +222,7 @@ TEST_P(RecalculationProperty, WholeOrdersADollarImportAReturnAndATransferBelowZe
     // The figures the faults got wrong, as live posting keeps them.
     const Snapshot live = snapshot();
     auto cell = [&](const char* table, const QString& key, const char* column) {
-        const TableRows& rows = live.at(QString::fromLatin1(table));
-        const auto row = rows.find(key);
-        return row == rows.end() ? QStringLiteral("sin fila") : row->second.at(QString::fromLatin1(column));
+        return SnapshotCell(live, table, key, column);
     };
     EXPECT_EQ(cell("TBLINVHB", QStringLiteral("L1|01"), "MCRV02"), QStringLiteral("120.0000"))
         << "the exit of 1,000 and the transfer of -880";
